@@ -1,0 +1,47 @@
+# Shared build settings and helpers for every target of the project.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+add_library(gb_options INTERFACE)
+target_compile_options(gb_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+target_include_directories(gb_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(gb_options INTERFACE GB_VERSION="${PROJECT_VERSION}"
+  GB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+if(GB_SANITIZE)
+  target_compile_options(gb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(gb_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# gb_library(<name> SOURCES ... [DEPS ...])
+# A static library of the project; every library links gb_options.
+function(gb_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC gb_options ${ARG_DEPS})
+endfunction()
+
+# gb_test(<name> SOURCES ... [DEPS ...])
+# A GoogleTest executable whose tests CTest discovers one by one.
+function(gb_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE gb_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# gb_benchmark(<name> SOURCES ... [DEPS ...])
+function(gb_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE gb_options ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+if(GB_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(GB_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

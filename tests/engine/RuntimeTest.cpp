@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+
+namespace gb {
+namespace {
+
+struct Counter {
+  int value = 0;
+};
+
+TEST(RuntimeTest, TwoRuntimesKeepSeparateSlotsClocksAndScenes) {
+  Runtime a{RuntimeOptions{.seed = 1}};
+  Runtime b{RuntimeOptions{.seed = 2}};
+  {
+    Runtime::Scope scope(a);
+    Runtime::Current().Slot<Counter>().value = 5;
+    GameObject::Create("only-in-a");
+  }
+  a.Frames(3, 0.5f);
+  b.Frame(0.25f);
+  {
+    Runtime::Scope scope(b);
+    EXPECT_EQ(Runtime::Current().Slot<Counter>().value, 0);
+    EXPECT_EQ(GameObject::Find("only-in-a"), nullptr);
+    EXPECT_FLOAT_EQ(Time::time(), 0.25f);
+    EXPECT_EQ(Time::frameCount(), 1);
+  }
+  {
+    Runtime::Scope scope(a);
+    EXPECT_EQ(Runtime::Current().Slot<Counter>().value, 5);
+    EXPECT_NE(GameObject::Find("only-in-a"), nullptr);
+    EXPECT_FLOAT_EQ(Time::time(), 1.5f);
+  }
+}
+
+TEST(RuntimeTest, ScopesNestAndRestore) {
+  Runtime a, b;
+  Runtime::Scope sa(a);
+  {
+    Runtime::Scope sb(b);
+    EXPECT_EQ(&Runtime::Current(), &b);
+  }
+  EXPECT_EQ(&Runtime::Current(), &a);
+}
+
+TEST(RuntimeTest, SameSeedGivesSameDraws) {
+  auto draws = [](std::uint64_t seed) {
+    Runtime rt{RuntimeOptions{.seed = seed}};
+    Runtime::Scope scope(rt);
+    std::vector<int> out;
+    for (int i = 0; i < 8; ++i) out.push_back(Random::Range(0, 1000));
+    return out;
+  };
+  EXPECT_EQ(draws(42), draws(42));
+  EXPECT_NE(draws(42), draws(43));
+}
+
+TEST(RuntimeTest, RandomRangesStayInBounds) {
+  Runtime rt;
+  Runtime::Scope scope(rt);
+  for (int i = 0; i < 500; ++i) {
+    int v = Random::Range(1, 9999);
+    ASSERT_GE(v, 1);
+    ASSERT_LT(v, 9999);
+    float f = Random::Range(-1.0f, 1.0f);
+    ASSERT_GE(f, -1.0f);
+    ASSERT_LE(f, 1.0f);
+  }
+  EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+TEST(RuntimeTest, FrameHooksRunInStageOrderAndCanBeRemoved) {
+  Runtime rt;
+  std::vector<std::string> order;
+  rt.AddFrameHook(FrameStage::EndOfFrame, [&] { order.push_back("end"); });
+  auto send = rt.AddFrameHook(FrameStage::NetworkSend, [&] { order.push_back("send"); });
+  rt.AddFrameHook(FrameStage::Input, [&] { order.push_back("input"); });
+  rt.Frame(0.01f);
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "send", "end"}));
+  rt.RemoveFrameHook(send);
+  order.clear();
+  rt.Frame(0.01f);
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "end"}));
+}
+
+TEST(RuntimeTest, EventListenersCanBeRemovedEvenDuringInvoke) {
+  Event<int> e;
+  std::vector<int> seen;
+  Event<int>::ListenerId second = 0;
+  e.AddListener([&](int v) {
+    seen.push_back(v);
+    e.RemoveListener(second);
+  });
+  second = e.AddListener([&](int v) { seen.push_back(v * 10); });
+  e.Invoke(1);
+  e.Invoke(2);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(e.listenerCount(), 1u);
+}
+
+TEST(RuntimeTest, TaggedLogLinesAreKeptExactlyAsWritten) {
+  Runtime rt;
+  Runtime::Scope scope(rt);
+  rt.log().setEcho(false);
+  Log::Warning("[PlayerPrefsMonetizationSave] Loading Items From Json: {}");
+  ASSERT_FALSE(rt.log().recent().empty());
+  EXPECT_EQ(rt.log().recent().back().text, "[PlayerPrefsMonetizationSave] Loading Items From Json: {}");
+  EXPECT_EQ(rt.log().recent().back().level, LogLevel::Warning);
+}
+
+}  // namespace
+}  // namespace gb
