@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/GameApp.h"
+
+namespace gb {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameAppTest : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("gb-app-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  AppOptions Headless(int frames) {
+    AppOptions o;
+    o.headless = true;
+    o.frames = frames;
+    o.profileDir = dir / "profile";
+    o.seed = 7;
+    return o;
+  }
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(GameAppTest, HeadlessRunOfSomeFramesEndsCleanlyAndCreatesTheSave) {
+  EXPECT_EQ(GameApp(Headless(30)).Run(), 0);
+  EXPECT_TRUE(fs::exists(dir / "profile" / "prefs.db"));
+}
+
+TEST_F(GameAppTest, DamagedSaveIsRefusedAndLeftUntouched) {
+  fs::create_directories(dir / "profile");
+  std::ofstream(dir / "profile" / "prefs.db", std::ios::binary) << "this is not a database at all, sorry";
+  std::string before = Slurp(dir / "profile" / "prefs.db");
+  EXPECT_EQ(GameApp(Headless(5)).Run(), 2);
+  EXPECT_EQ(Slurp(dir / "profile" / "prefs.db"), before);
+}
+
+TEST_F(GameAppTest, MissingContentFolderIsRefused) {
+  AppOptions o = Headless(5);
+  o.contentDir = dir / "no-such-content";
+  EXPECT_EQ(GameApp(o).Run(), 1);
+}
+
+}  // namespace
+}  // namespace gb
