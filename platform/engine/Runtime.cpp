@@ -89,9 +89,10 @@ LogBook& Runtime::log() { return *_log; }
 TemplateRegistry& Runtime::templates() { return *_templates; }
 RoutineScheduler& Runtime::routines() { return *_routines; }
 
-Runtime::HookId Runtime::AddFrameHook(FrameStage stage, std::function<void()> hook) {
+Runtime::HookId Runtime::AddFrameHook(FrameStage stage, std::function<void()> hook, int order) {
   HookId id = _nextHookId++;
-  _hooks.push_back({id, stage, std::move(hook)});
+  auto at = std::find_if(_hooks.begin(), _hooks.end(), [order](const Hook& h) { return h.order > order; });
+  _hooks.insert(at, {id, stage, order, std::move(hook)});
   return id;
 }
 

@@ -32,6 +32,11 @@ struct RuntimeOptions {
   float maximumDeltaTime = 1.0f / 3.0f;  // cap of a real-clock frame time
 };
 
+// Orders of the input-stage hooks that must run before the game's own: platform events are
+// read first, then the input devices apply them.
+inline constexpr int kPlatformEventsHookOrder = -200;
+inline constexpr int kInputDevicesHookOrder = -100;
+
 // The stages of one frame, in order. Platform services hook into them.
 enum class FrameStage {
   Input,            // platform events and input devices
@@ -89,7 +94,8 @@ class Runtime {
   }
 
   using HookId = std::uint64_t;
-  HookId AddFrameHook(FrameStage stage, std::function<void()> hook);
+  // Hooks of one stage run by ascending `order`, then in the order they were added.
+  HookId AddFrameHook(FrameStage stage, std::function<void()> hook, int order = 0);
   void RemoveFrameHook(HookId id);
 
   // Runs one frame. With a manual clock `deltaSeconds` is the frame time; with the real clock
@@ -145,6 +151,7 @@ class Runtime {
   struct Hook {
     HookId id;
     FrameStage stage;
+    int order;
     std::function<void()> fn;
   };
 

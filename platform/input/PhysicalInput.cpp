@@ -59,7 +59,7 @@ PhysicalInput& PhysicalInput::Current() {
   PhysicalInput& input = runtime.Slot<Holder>().input;
   if (!input._runtime) {
     input._runtime = &runtime;
-    runtime.AddFrameHook(FrameStage::Input, [&input] { input.BeginFrame(); });
+    runtime.AddFrameHook(FrameStage::Input, [&input] { input.BeginFrame(); }, kInputDevicesHookOrder);
   }
   return input;
 }

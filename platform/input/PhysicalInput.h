@@ -31,9 +31,8 @@ class Runtime;
 // converts from window coordinates before injecting.
 class PhysicalInput {
  public:
-  // The current runtime's devices. The first use in a runtime hooks its input stage; input-stage
-  // hooks run in the order they were added, so a hook that reads input (a UI event system, say)
-  // calls Current() before adding itself to see this frame's state.
+  // The current runtime's devices. The first use in a runtime hooks its input stage with
+  // kInputDevicesHookOrder, ahead of the game's own input-stage hooks.
   static PhysicalInput& Current();
 
   PhysicalInput(const PhysicalInput&) = delete;

@@ -89,6 +89,17 @@ TEST(RuntimeTest, FrameHooksRunInStageOrderAndCanBeRemoved) {
   EXPECT_EQ(order, (std::vector<std::string>{"input", "end"}));
 }
 
+TEST(RuntimeTest, HooksOfOneStageRunByOrderThenByAddition) {
+  Runtime rt;
+  std::vector<std::string> order;
+  rt.AddFrameHook(FrameStage::Input, [&] { order.push_back("game"); });
+  rt.AddFrameHook(FrameStage::Input, [&] { order.push_back("devices"); }, kInputDevicesHookOrder);
+  rt.AddFrameHook(FrameStage::Input, [&] { order.push_back("game2"); });
+  rt.AddFrameHook(FrameStage::Input, [&] { order.push_back("events"); }, kPlatformEventsHookOrder);
+  rt.Frame(0.01f);
+  EXPECT_EQ(order, (std::vector<std::string>{"events", "devices", "game", "game2"}));
+}
+
 TEST(RuntimeTest, EventListenersCanBeRemovedEvenDuringInvoke) {
   Event<int> e;
   std::vector<int> seen;
