@@ -1,0 +1,115 @@
+#include "monetization/AesPlayerPrefsMonetizationSave.h"
+
+#include <cctype>
+#include <limits>
+#include <stdexcept>
+
+#include "monetization/EncryptionUtility.h"
+#include "monetization/InGameCurrencySetting.h"
+#include "platform/engine/Log.h"
+#include "platform/facilities/FacilityError.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace gb {
+namespace {
+
+std::string CurrencyKey(const std::string& name) {
+  return std::string(AesPlayerPrefsMonetizationSave::KeyCurrencyName) + "_" + name;
+}
+std::string CurrencyIVKey(const std::string& name) {
+  return std::string(AesPlayerPrefsMonetizationSave::KeyCurrencyIVName) + "_" + name;
+}
+
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+bool AesPlayerPrefsMonetizationSave::IsValidSalt(std::string_view salt) {
+  return salt.size() == 16 || salt.size() == 24 || salt.size() == 32;
+}
+
+void AesPlayerPrefsMonetizationSave::setSalt(std::string salt) {
+  if (!IsValidSalt(salt)) {
+    throw std::invalid_argument("[AesPlayerPrefsMonetizationSave] The salt is " + std::to_string(salt.size()) +
+                                " bytes long in UTF-8; an AES key needs 16, 24 or 32");
+  }
+  _salt = std::move(salt);
+}
+
+const std::string& AesPlayerPrefsMonetizationSave::Key() const {
+  if (_salt.empty()) throw std::logic_error("[AesPlayerPrefsMonetizationSave] The salt is not set");
+  return _salt;
+}
+
+std::optional<std::int32_t> AesPlayerPrefsMonetizationSave::ParseBalance(std::string_view text) {
+  while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::string AesPlayerPrefsMonetizationSave::Decrypt(const std::string& entry, const std::string& cipherText,
+                                                    const std::string& iv) const {
+  try {
+    return EncryptionUtility::AESDecrypt(cipherText, Key(), iv);
+  } catch (const FacilityError& e) {
+    throw FacilityError("[AesPlayerPrefsMonetizationSave] Stored entry \"" + entry +
+                        "\" cannot be decrypted: " + e.what());
+  }
+}
+
+std::int32_t AesPlayerPrefsMonetizationSave::GetCurrency(const std::string& name) {
+  const InGameCurrencySetting* currency = FindCurrency(name);
+  if (!currency) return 0;
+  std::string cipherText = PlayerPrefs::GetString(CurrencyKey(name), "");
+  std::string iv = PlayerPrefs::GetString(CurrencyIVKey(name), "");
+  if (cipherText.empty() || iv.empty()) return currency->startAmount;
+  return ParseBalance(Decrypt(CurrencyKey(name), cipherText, iv)).value_or(0);
+}
+
+void AesPlayerPrefsMonetizationSave::SetCurrency(const std::string& name, std::int32_t amount) {
+  if (!FindCurrency(name)) return;
+  std::string iv = EncryptionUtility::GenerateIV();
+  PlayerPrefs::SetString(CurrencyKey(name), EncryptionUtility::AESEncrypt(std::to_string(amount), Key(), iv));
+  PlayerPrefs::SetString(CurrencyIVKey(name), iv);
+  PlayerPrefs::Save();
+}
+
+BaseMonetizationSave::PurchasedItems AesPlayerPrefsMonetizationSave::GetPurchasedItems() {
+  std::string cipherText = PlayerPrefs::GetString(KeyPurchasedItemsName, "");
+  std::string iv = PlayerPrefs::GetString(KeyPurchasedItemsIVName, "");
+  std::string json = "{}";
+  if (!cipherText.empty() && !iv.empty()) {
+    json = Decrypt(KeyPurchasedItemsName, cipherText, iv);
+    json.erase(json.find_last_not_of('\0') + 1);  // the cipher's zero padding
+  }
+  Log::Info(std::string("[") + Tag + "] Loading Items From Json: " + json);
+  return ParsePurchasedItems(Tag, json);
+}
+
+void AesPlayerPrefsMonetizationSave::SetPurchasedItems(const PurchasedItems& purchasedItems) {
+  std::string json = purchasedItems.ToJson();
+  Log::Info(std::string("[") + Tag + "] Saving Items To Json: " + json);
+  std::string iv = EncryptionUtility::GenerateIV();
+  PlayerPrefs::SetString(KeyPurchasedItemsName, EncryptionUtility::AESEncrypt(json, Key(), iv));
+  PlayerPrefs::SetString(KeyPurchasedItemsIVName, iv);
+  PlayerPrefs::Save();
+}
+
+}  // namespace gb
