@@ -86,8 +86,12 @@ std::int32_t AesPlayerPrefsMonetizationSave::GetCurrency(const std::string& name
 void AesPlayerPrefsMonetizationSave::SetCurrency(const std::string& name, std::int32_t amount) {
   if (!FindCurrency(name)) return;
   std::string iv = EncryptionUtility::GenerateIV();
-  PlayerPrefs::SetString(CurrencyKey(name), EncryptionUtility::AESEncrypt(std::to_string(amount), Key(), iv));
-  PlayerPrefs::SetString(CurrencyIVKey(name), iv);
+  std::string cipher = EncryptionUtility::AESEncrypt(std::to_string(amount), Key(), iv);
+  {
+    PreferenceStore::Transaction pair(PlayerPrefs::Open());  // value and IV are stored together
+    PlayerPrefs::SetString(CurrencyKey(name), cipher);
+    PlayerPrefs::SetString(CurrencyIVKey(name), iv);
+  }
   PlayerPrefs::Save();
 }
 
@@ -107,8 +111,12 @@ void AesPlayerPrefsMonetizationSave::SetPurchasedItems(const PurchasedItems& pur
   std::string json = purchasedItems.ToJson();
   Log::Info(std::string("[") + Tag + "] Saving Items To Json: " + json);
   std::string iv = EncryptionUtility::GenerateIV();
-  PlayerPrefs::SetString(KeyPurchasedItemsName, EncryptionUtility::AESEncrypt(json, Key(), iv));
-  PlayerPrefs::SetString(KeyPurchasedItemsIVName, iv);
+  std::string cipher = EncryptionUtility::AESEncrypt(json, Key(), iv);
+  {
+    PreferenceStore::Transaction pair(PlayerPrefs::Open());  // value and IV are stored together
+    PlayerPrefs::SetString(KeyPurchasedItemsName, cipher);
+    PlayerPrefs::SetString(KeyPurchasedItemsIVName, iv);
+  }
   PlayerPrefs::Save();
 }
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <set>
 #include <string>
@@ -168,6 +169,20 @@ void PreferenceStore::Write(std::string_view key, const char* kind, Bind&& bindV
   st.BindText(2, kind);
   bindValue(st);
   st.Step();
+}
+
+PreferenceStore::Transaction::Transaction(PreferenceStore& store)
+    : _store(store), _uncaughtAtStart(std::uncaught_exceptions()) {
+  if (_store._transactionDepth++ == 0) Statement(_store._db, _store._file, "BEGIN IMMEDIATE").Step();
+}
+
+PreferenceStore::Transaction::~Transaction() noexcept(false) {
+  if (--_store._transactionDepth > 0) return;
+  if (std::uncaught_exceptions() > _uncaughtAtStart) {
+    sqlite3_exec(_store._db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
+  Statement(_store._db, _store._file, "COMMIT").Step();
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {

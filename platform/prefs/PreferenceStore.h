@@ -50,6 +50,21 @@ class PreferenceStore {
   // log into prefs.db itself.
   void Flush();
 
+  // Groups the writes made while it lives into one transaction: all of them are stored, or
+  // none (when the process dies first, or the scope ends by an exception). Scopes nest; the
+  // outermost one commits.
+  class Transaction {
+   public:
+    explicit Transaction(PreferenceStore& store);
+    ~Transaction() noexcept(false);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    PreferenceStore& _store;
+    int _uncaughtAtStart;
+  };
+
  private:
   void Open();
   // True when the database holds nothing yet; raises PreferenceStoreError when it is refused.
@@ -60,6 +75,7 @@ class PreferenceStore {
 
   std::filesystem::path _file;
   sqlite3* _db = nullptr;
+  int _transactionDepth = 0;
 };
 
 }  // namespace gb

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <memory>
 
 #include "tests/prefs/TempFolder.h"
@@ -134,6 +135,29 @@ TEST_F(PreferenceStoreTest, RepeatingAnUnchangedValueWritesNothing) {
   EXPECT_EQ(std::filesystem::file_size(log), size);
   store->SetFloat("yaw", 13.0f);
   EXPECT_GT(std::filesystem::file_size(log), size);
+}
+
+TEST_F(PreferenceStoreTest, TransactionStoresItsWritesTogetherOrNotAtAll) {
+  {
+    PreferenceStore::Transaction outer(*store);
+    store->SetString("value", "v1");
+    {
+      PreferenceStore::Transaction inner(*store);  // nested scopes join the outer one
+      store->SetString("iv", "iv1");
+    }
+  }
+  EXPECT_EQ(Reopen()->GetString("iv"), "iv1");
+  store = Reopen();
+  try {
+    PreferenceStore::Transaction pair(*store);
+    store->SetString("value", "v2");
+    throw std::runtime_error("cipher failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(store->GetString("value"), "v1");
+  store = Reopen();
+  EXPECT_EQ(store->GetString("value"), "v1");
+  EXPECT_EQ(store->GetString("iv"), "iv1");
 }
 
 }  // namespace
