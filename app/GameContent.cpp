@@ -2,6 +2,12 @@
 
 #include <cstdlib>
 
+#include "arena/ModelLoader.h"
+#include "catalogue/CatalogueLoader.h"
+#include "input/InputSettingsLoader.h"
+#include "monetization/MonetizationLoader.h"
+#include "net/MapLoader.h"
+#include "net/RuleLoader.h"
 #include "platform/content/ContentError.h"
 #include "platform/engine/Log.h"
 
@@ -19,7 +25,19 @@ GameContent LoadGameContent(const std::filesystem::path& folder) {
   }
   GameContent content;
   content.folder = folder;
-  Log::Info("Content loaded from " + folder.string());
+  // Each step may name assets of the steps before it, never of those after.
+  content.monetization = LoadCurrencies(folder);
+  const auto& currencies = content.monetization.currencies;
+  auto models = LoadModels(folder);
+  LoadCatalogue(folder, currencies);
+  auto products = LoadProducts(folder, currencies);
+  auto rules = LoadRules(folder, currencies);
+  content.maps = LoadMaps(folder, currencies);
+  LoadBots(folder);
+  content.inputSettings = LoadInputSettings(folder);
+  Log::Info("Content loaded from " + folder.string() + ": " + std::to_string(models.size()) + " models, " +
+            std::to_string(products.size()) + " products, " + std::to_string(rules.size()) + " rules, " +
+            std::to_string(content.maps.size()) + " maps");
   return content;
 }
 

@@ -1,12 +1,23 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
+
+#include "input/InputSettingManager.h"
+#include "monetization/MonetizationSettings.h"
 
 namespace gb {
 
-// Everything loaded from the content folder at start-up.
+class MapData;
+
+// Everything loaded from the content folder at start-up. The assets themselves (items,
+// products, rules, maps) live in the runtime's asset library; this keeps what the scenes are
+// composed from.
 struct GameContent {
   std::filesystem::path folder;
+  MonetizationSettings monetization;
+  std::vector<InputSetting> inputSettings;
+  std::vector<MapData*> maps;
 };
 
 // The content folder to use: `requested` when given, else $GRIDBLAST_CONTENT, else the

@@ -47,6 +47,25 @@ TEST_F(GameAppTest, DamagedSaveIsRefusedAndLeftUntouched) {
   EXPECT_EQ(Slurp(dir / "profile" / "prefs.db"), before);
 }
 
+TEST_F(GameAppTest, ContentNamingAMissingAssetStopsStartUp) {
+  fs::copy(fs::path(GB_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
+  auto rules = dir / "content" / "rules" / "rules.json";
+  std::string text = Slurp(rules);
+  // Every map lists its rules by name; renaming one rule leaves the maps naming a missing asset.
+  auto at = text.find("\"name\"");
+  ASSERT_NE(at, std::string::npos);
+  auto open = text.find('"', text.find(':', at));
+  text.insert(open + 1, "renamed-");
+  std::ofstream(rules, std::ios::binary | std::ios::trunc) << text;
+  AppOptions o = Headless(5);
+  o.contentDir = dir / "content";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GameApp(o).Run(), 1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("maps"), std::string::npos) << err;
+  EXPECT_NE(err.find("entry"), std::string::npos) << err;
+}
+
 TEST_F(GameAppTest, MissingContentFolderIsRefused) {
   AppOptions o = Headless(5);
   o.contentDir = dir / "no-such-content";
