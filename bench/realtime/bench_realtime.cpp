@@ -1,0 +1,141 @@
+// Hot paths of the realtime service: the codec on a typical RPC and the server's relay.
+// The baseline is a plain copy of the encoded bytes, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "realtime/protocol/Message.h"
+#include "realtime/server/ServerCore.h"
+#include "realtime/transport/InMemoryTransport.h"
+
+namespace {
+
+// An RPC of five typical parameters: int32, float, bool, vector3, string.
+gb::Message TypicalRpc() {
+  return gb::Message::Request(gb::OpCode::Rpc)
+      .With(gb::ParamKey::ViewId, std::int32_t{2001})
+      .With(gb::ParamKey::Method, "RpcServerPlantBomb")
+      .With(gb::ParamKey::Arguments,
+            gb::ValueArray{gb::Value(std::int32_t{3}), gb::Value(1.5f), gb::Value(true),
+                           gb::Value(gb::WireVec3{4, 0, -2}), gb::Value("Player 1")})
+      .With(gb::ParamKey::Receivers, std::uint8_t{2});
+}
+
+void BM_CopyBaseline(benchmark::State& state) {
+  std::vector<std::uint8_t> encoded = TypicalRpc().Encode();
+  std::vector<std::uint8_t> copy(encoded.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), encoded.data(), encoded.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CopyBaseline);
+
+void BM_RpcEncode(benchmark::State& state) {
+  gb::Message m = TypicalRpc();
+  std::vector<std::uint8_t> out;
+  for (auto _ : state) {
+    out.clear();
+    m.EncodeTo(out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RpcEncode);
+
+// The target: 2 million encode+decode round trips per second on one core.
+void BM_RpcEncodeDecode(benchmark::State& state) {
+  gb::Message m = TypicalRpc();
+  std::vector<std::uint8_t> out;
+  std::string error;
+  for (auto _ : state) {
+    out.clear();
+    m.EncodeTo(out);
+    gb::Message back;
+    if (!gb::Message::Decode(out, back, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(back);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RpcEncodeDecode);
+
+// One RPC from one player relayed by the server core to the nine others of a room of ten.
+void BM_ServerRelayRoomOfTen(benchmark::State& state) {
+  gb::InMemoryNetwork network;
+  gb::InMemoryTransport serverTransport(network);
+  serverTransport.Listen("s");
+  gb::ServerConfig config;
+  config.maxOpsPerSecond = 1e12;
+  gb::ServerCore server(serverTransport, config);
+  std::vector<std::unique_ptr<gb::InMemoryTransport>> clients;
+  std::vector<gb::PeerId> peers;
+  std::vector<gb::TransportEvent> sink;
+  for (int i = 0; i < 10; ++i) {
+    clients.push_back(std::make_unique<gb::InMemoryTransport>(network));
+    peers.push_back(clients.back()->Connect("s"));
+    server.Update(0);
+    auto send = [&](const gb::Message& m) {
+      std::vector<std::uint8_t> b = m.Encode();
+      clients.back()->Send(peers.back(), b, gb::Channel::Reliable);
+    };
+    send(gb::Message::Request(gb::OpCode::Authenticate).With(gb::ParamKey::AppId, "gridblast"));
+    send(gb::Message::Request(i == 0 ? gb::OpCode::CreateRoom : gb::OpCode::JoinRoom)
+             .With(gb::ParamKey::RoomName, "r"));
+    server.Update(0);
+  }
+  gb::Message rpc = TypicalRpc();
+  rpc.With(gb::ParamKey::Receivers, std::uint8_t{0});
+  std::vector<std::uint8_t> bytes = rpc.Encode();
+  double now = 0;
+  for (auto _ : state) {
+    clients[0]->Send(peers[0], bytes, gb::Channel::Reliable);
+    server.Update(now += 1e-6);
+    state.PauseTiming();
+    for (auto& c : clients) {
+      sink.clear();
+      c->Poll(sink);
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 9);  // deliveries
+}
+BENCHMARK(BM_ServerRelayRoomOfTen);
+
+}  // namespace
+
+// Prints the usual table, then each codec figure against the baseline and the target.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end()) rates_[r.benchmark_name()] = it->second.value;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    double baseline = rates_["BM_CopyBaseline"];
+    double roundTrip = rates_["BM_RpcEncodeDecode"];
+    if (baseline > 0 && roundTrip > 0)
+      std::printf("RPC encode+decode: %.2f M/s = %.2f of the 2 M/s target, %.4f of a plain copy\n",
+                  roundTrip / 1e6, roundTrip / 2e6, roundTrip / baseline);
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

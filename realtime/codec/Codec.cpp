@@ -1,0 +1,268 @@
+#include "realtime/codec/Codec.h"
+
+#include <bit>
+#include <cstring>
+#include <unordered_set>
+
+namespace gb {
+
+void Writer::U16(std::uint16_t v) {
+  std::size_t n = out_.size();
+  out_.resize(n + 2);
+  out_[n] = static_cast<std::uint8_t>(v >> 8);
+  out_[n + 1] = static_cast<std::uint8_t>(v);
+}
+
+void Writer::U32(std::uint32_t v) {
+  std::size_t n = out_.size();
+  out_.resize(n + 4);
+  std::uint8_t* p = out_.data() + n;
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+void Writer::U64(std::uint64_t v) {
+  U32(static_cast<std::uint32_t>(v >> 32));
+  U32(static_cast<std::uint32_t>(v));
+}
+
+void Writer::VarUint(std::uint32_t v) {
+  while (v >= 0x80) {
+    out_.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out_.push_back(static_cast<std::uint8_t>(v));
+}
+
+void Writer::F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
+
+void Writer::Bytes(const void* data, std::size_t n) {
+  if (n == 0) return;
+  std::size_t at = out_.size();
+  out_.resize(at + n);
+  std::memcpy(out_.data() + at, data, n);
+}
+
+void Writer::Str(std::string_view s) {
+  VarUint(static_cast<std::uint32_t>(s.size()));
+  Bytes(s.data(), s.size());
+}
+
+void Writer::Write(const Value& value) {
+  U8(static_cast<std::uint8_t>(value.type()));
+  struct Payload {
+    Writer& w;
+    void operator()(std::monostate) const {}
+    void operator()(bool v) const { w.U8(v ? 1 : 0); }
+    void operator()(std::uint8_t v) const { w.U8(v); }
+    void operator()(std::int8_t v) const { w.U8(static_cast<std::uint8_t>(v)); }
+    void operator()(std::int16_t v) const { w.U16(static_cast<std::uint16_t>(v)); }
+    void operator()(std::int32_t v) const { w.U32(static_cast<std::uint32_t>(v)); }
+    void operator()(std::int64_t v) const { w.U64(static_cast<std::uint64_t>(v)); }
+    void operator()(float v) const { w.F32(v); }
+    void operator()(double v) const { w.U64(std::bit_cast<std::uint64_t>(v)); }
+    void operator()(const std::string& v) const { w.Str(v); }
+    void operator()(const ByteArray& v) const {
+      w.VarUint(static_cast<std::uint32_t>(v.size()));
+      w.Bytes(v.data(), v.size());
+    }
+    void operator()(const Int32Array& v) const {
+      w.VarUint(static_cast<std::uint32_t>(v.size()));
+      for (std::int32_t x : v) w.U32(static_cast<std::uint32_t>(x));
+    }
+    void operator()(const ValueArray& v) const {
+      w.VarUint(static_cast<std::uint32_t>(v.size()));
+      for (const Value& x : v) w.Write(x);
+    }
+    void operator()(const Table& v) const {
+      w.VarUint(static_cast<std::uint32_t>(v.size()));
+      for (const TableEntry& e : v) {
+        w.Str(e.key);
+        w.Write(e.value);
+      }
+    }
+    void operator()(const WireVec3& v) const {
+      w.F32(v.x);
+      w.F32(v.y);
+      w.F32(v.z);
+    }
+    void operator()(const WireQuat& v) const {
+      w.F32(v.x);
+      w.F32(v.y);
+      w.F32(v.z);
+      w.F32(v.w);
+    }
+    void operator()(const CustomValue& v) const {
+      w.U8(v.code);
+      w.VarUint(static_cast<std::uint32_t>(v.bytes.size()));
+      w.Bytes(v.bytes.data(), v.bytes.size());
+    }
+  };
+  std::visit(Payload{*this}, value.storage());
+}
+
+void Reader::Fail(std::string message) {
+  if (!failed_) error_ = std::move(message) + " at byte " + std::to_string(pos_);
+  failed_ = true;
+  pos_ = data_.size();
+}
+
+bool Reader::NeedFailed(std::size_t n, const char* what) {
+  if (failed_) return false;
+  Fail(std::string("truncated ") + what + ": need " + std::to_string(n) + " bytes, have " +
+       std::to_string(remaining()));
+  return false;
+}
+
+std::uint32_t Reader::VarUintLong() {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (!Need(1, "length")) return 0;
+    std::uint8_t b = data_[pos_++];
+    if (i == 4 && b > 0x0F) {
+      Fail("length does not fit 32 bits");
+      return 0;
+    }
+    v |= std::uint32_t{b & 0x7Fu} << (7 * i);
+    if (!(b & 0x80)) return v;
+  }
+  return v;
+}
+
+float Reader::F32() { return std::bit_cast<float>(U32()); }
+
+std::string Reader::Str() {
+  std::uint32_t n = VarUint();
+  if (!Need(n, "string")) return {};
+  std::string s(reinterpret_cast<const char*>(data_.data() + pos_), n);
+  pos_ += n;
+  return s;
+}
+
+Value Reader::ReadAt(int depth) {
+  std::uint8_t tag = U8();
+  if (failed()) return {};
+  switch (static_cast<ValueType>(tag)) {
+    case ValueType::Null: return {};
+    case ValueType::Bool: {
+      std::uint8_t b = U8();
+      if (b > 1) Fail("bool byte " + std::to_string(b) + " is neither 0 nor 1");
+      return Value(b == 1);
+    }
+    case ValueType::Byte: return Value(U8());
+    case ValueType::SByte: return Value(static_cast<std::int8_t>(U8()));
+    case ValueType::Int16: return Value(static_cast<std::int16_t>(U16()));
+    case ValueType::Int32: return Value(static_cast<std::int32_t>(U32()));
+    case ValueType::Int64: return Value(static_cast<std::int64_t>(U64()));
+    case ValueType::Float: return Value(F32());
+    case ValueType::Double: return Value(std::bit_cast<double>(U64()));
+    case ValueType::String: return Value(Str());
+    case ValueType::ByteArray: {
+      std::uint32_t n = VarUint();
+      if (!Need(n, "byte array")) return {};
+      ByteArray a(data_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                  data_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+      pos_ += n;
+      return Value(std::move(a));
+    }
+    case ValueType::Int32Array: {
+      std::uint32_t n = VarUint();
+      if (!Need(std::size_t{n} * 4, "int32 array")) return {};
+      Int32Array a(n);
+      for (std::uint32_t i = 0; i < n; ++i) a[i] = static_cast<std::int32_t>(U32());
+      return Value(std::move(a));
+    }
+    case ValueType::ObjectArray: {
+      if (depth >= maxDepth_) {
+        Fail("nesting deeper than " + std::to_string(maxDepth_));
+        return {};
+      }
+      std::uint32_t n = VarUint();
+      // Every element takes at least its tag byte, so n is bounded by what is left.
+      if (!Need(n, "object array")) return {};
+      ValueArray a;
+      a.reserve(n);
+      for (std::uint32_t i = 0; i < n && !failed(); ++i) a.push_back(ReadAt(depth + 1));
+      return Value(std::move(a));
+    }
+    case ValueType::Table: {
+      if (depth >= maxDepth_) {
+        Fail("nesting deeper than " + std::to_string(maxDepth_));
+        return {};
+      }
+      std::uint32_t n = VarUint();
+      // Every entry takes at least a key length byte and a tag byte.
+      if (!Need(std::size_t{n} * 2, "table")) return {};
+      Table t;
+      t.Reserve(n);
+      std::unordered_set<std::string> seen;
+      for (std::uint32_t i = 0; i < n && !failed(); ++i) {
+        std::string key = Str();
+        if (failed()) break;
+        if (!seen.insert(key).second) {
+          Fail("duplicate table key \"" + key + "\"");
+          break;
+        }
+        Value v = ReadAt(depth + 1);
+        t.AppendUnchecked(std::move(key), std::move(v));
+      }
+      return Value(std::move(t));
+    }
+    case ValueType::Vector3: {
+      if (!Need(12, "vector3")) return {};
+      WireVec3 v;
+      v.x = F32();
+      v.y = F32();
+      v.z = F32();
+      return Value(v);
+    }
+    case ValueType::Rotation: {
+      if (!Need(16, "rotation")) return {};
+      WireQuat q;
+      q.x = F32();
+      q.y = F32();
+      q.z = F32();
+      q.w = F32();
+      return Value(q);
+    }
+    case ValueType::Custom: {
+      CustomValue c;
+      c.code = U8();
+      std::uint32_t n = VarUint();
+      if (!Need(n, "custom value")) return {};
+      c.bytes.assign(data_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                     data_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+      pos_ += n;
+      return Value(std::move(c));
+    }
+  }
+  pos_--;
+  Fail("unknown type tag " + std::to_string(tag));
+  return {};
+}
+
+std::vector<std::uint8_t> Codec::Encode(const Value& value) {
+  std::vector<std::uint8_t> out;
+  EncodeTo(value, out);
+  return out;
+}
+
+void Codec::EncodeTo(const Value& value, std::vector<std::uint8_t>& out) { Writer(out).Write(value); }
+
+bool Codec::Decode(std::span<const std::uint8_t> bytes, Value& out, std::string& error,
+                   int maxDepth) {
+  Reader r(bytes, maxDepth);
+  Value v = r.Read();
+  if (!r.failed() && r.remaining() != 0)
+    r.Fail(std::to_string(r.remaining()) + " bytes left after the value");
+  if (r.failed()) {
+    error = r.error();
+    return false;
+  }
+  out = std::move(v);
+  return true;
+}
+
+}  // namespace gb

@@ -1,0 +1,79 @@
+#include "realtime/protocol/Message.h"
+
+#include "realtime/codec/Codec.h"
+
+namespace gb {
+
+const Value* Parameters::Find(ParamKey key) const {
+  for (const auto& [k, v] : entries_)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+void Parameters::Set(ParamKey key, Value value) {
+  for (auto& [k, v] : entries_)
+    if (k == key) {
+      v = std::move(value);
+      return;
+    }
+  entries_.emplace_back(key, std::move(value));
+}
+
+void Message::EncodeTo(std::vector<std::uint8_t>& out) const {
+  Writer w(out);
+  w.U8(static_cast<std::uint8_t>(kind));
+  w.U8(code);
+  if (kind == MessageKind::Response) {
+    w.U16(static_cast<std::uint16_t>(returnCode));
+    w.Str(debugMessage);
+  }
+  w.U8(static_cast<std::uint8_t>(params.size()));
+  for (const auto& [k, v] : params.entries()) {
+    w.U8(static_cast<std::uint8_t>(k));
+    w.Write(v);
+  }
+}
+
+std::vector<std::uint8_t> Message::Encode() const {
+  std::vector<std::uint8_t> out;
+  EncodeTo(out);
+  return out;
+}
+
+bool Message::Decode(std::span<const std::uint8_t> bytes, Message& out, std::string& error) {
+  Reader r(bytes);
+  Message m;
+  std::uint8_t kind = r.U8();
+  if (!r.failed() && (kind < 1 || kind > 3)) r.Fail("unknown message kind " + std::to_string(kind));
+  m.kind = static_cast<MessageKind>(kind);
+  m.code = r.U8();
+  if (m.kind == MessageKind::Response) {
+    m.returnCode = static_cast<ReturnCode>(static_cast<std::int16_t>(r.U16()));
+    m.debugMessage = r.Str();
+  }
+  std::uint8_t count = r.U8();
+  m.params.Reserve(count);
+  std::uint64_t seen[4] = {0, 0, 0, 0};
+  for (unsigned i = 0; i < count && !r.failed(); ++i) {
+    std::uint8_t key = r.U8();
+    if (r.failed()) break;
+    std::uint64_t bit = std::uint64_t{1} << (key & 63);
+    if (seen[key >> 6] & bit) {
+      r.Fail("duplicate parameter key " + std::to_string(key));
+      break;
+    }
+    seen[key >> 6] |= bit;
+    Value v = r.Read();
+    m.params.AppendUnchecked(static_cast<ParamKey>(key), std::move(v));
+  }
+  if (!r.failed() && r.remaining() != 0)
+    r.Fail(std::to_string(r.remaining()) + " bytes left after the message");
+  if (r.failed()) {
+    error = r.error();
+    return false;
+  }
+  out = std::move(m);
+  return true;
+}
+
+}  // namespace gb

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "realtime/protocol/Message.h"
+#include "realtime/server/ServerConfig.h"
+#include "realtime/server/ServerRoom.h"
+#include "realtime/transport/Transport.h"
+
+namespace spdlog {
+class logger;
+}
+
+namespace gb {
+
+// Counters an operator or a test can read.
+struct ServerStats {
+  std::uint64_t messages = 0;
+  std::uint64_t malformed = 0;
+  std::uint64_t oversize = 0;
+  std::uint64_t refusedPeers = 0;
+  std::uint64_t operationLimitKicks = 0;
+};
+
+// The realtime server without sockets of its own: applications, lobby, rooms, actors, master
+// client, relay, creation cache, limits and the name server's region list. It runs on any
+// transport and only when Update is called, so tests can step it frame by frame.
+class ServerCore {
+ public:
+  ServerCore(Transport& transport, ServerConfig config,
+             std::shared_ptr<spdlog::logger> logger = nullptr);
+  ~ServerCore();
+
+  // Handles everything the transport received, then sends lobby updates and counts.
+  // now is in seconds on any monotonic clock.
+  void Update(double now);
+  // Closes every connection with DisconnectByServerLogic so clients know the server went.
+  void Shutdown();
+
+  std::size_t peerCount() const { return peers_.size(); }
+  std::size_t roomCount() const;
+  std::size_t playersInRooms() const;
+  const ServerStats& stats() const { return stats_; }
+  const ServerConfig& config() const { return config_; }
+
+ private:
+  struct Peer {
+    PeerId id = 0;
+    bool authenticated = false;
+    std::string appId;
+    std::string userId;
+    std::string nickname;
+    bool inLobby = false;
+    std::string room;  // empty = not in a room
+    std::int32_t actorNr = 0;
+    double tokens = 0;
+    double lastRefill = 0;
+    std::uint32_t malformed = 0;
+  };
+  struct App {
+    std::map<std::string, std::unique_ptr<ServerRoom>> rooms;
+    std::set<PeerId> lobby;
+    std::vector<Value> removed;  // entries of removed rooms not yet sent to the lobby
+    double lastStats = -1e9;
+  };
+
+  void OnConnected(PeerId id);
+  void OnDisconnected(PeerId id);
+  void OnReceived(PeerId id, std::span<const std::uint8_t> bytes, Channel channel);
+  void Handle(Peer& peer, const Message& request, Channel channel);
+  void Kick(Peer& peer, DisconnectCause cause);
+
+  void OpGetRegions(Peer& peer, const Message& m);
+  void OpAuthenticate(Peer& peer, const Message& m);
+  void OpJoinLobby(Peer& peer);
+  void OpCreateRoom(Peer& peer, const Message& m);
+  void OpJoinRoom(Peer& peer, const Message& m);
+  void OpJoinRandomRoom(Peer& peer, const Message& m);
+  void OpSetProperties(Peer& peer, ServerRoom& room, const Message& m);
+  void OpChangeMasterClient(Peer& peer, ServerRoom& room, const Message& m);
+  void OpRaiseEvent(Peer& peer, ServerRoom& room, const Message& m, Channel channel);
+  void OpRpc(Peer& peer, ServerRoom& room, const Message& m, Channel channel);
+  void OpInstantiate(Peer& peer, ServerRoom& room, const Message& m);
+  void OpDestroy(Peer& peer, ServerRoom& room, const Message& m);
+  void OpTransform(Peer& peer, ServerRoom& room, const Message& m);
+
+  // Adds the peer to the room as a new actor and sends the join response, the Join event to
+  // the others and the cached creations to the joiner.
+  void EnterRoom(Peer& peer, ServerRoom& room, OpCode op, const Message& m);
+  void LeaveRoom(Peer& peer);
+  void Relay(ServerRoom& room, const Peer& sender, ReceiverGroup group, std::int32_t target,
+             const Message& event, Channel channel);
+  void SendToRoom(ServerRoom& room, const Message& event, PeerId except = 0,
+                  Channel channel = Channel::Reliable);
+  void Send(PeerId peer, const Message& m, Channel channel = Channel::Reliable);
+  void Respond(Peer& peer, OpCode op, ReturnCode rc, const std::string& text);
+  void FlushLobbies();
+  // Sends entries in chunks: the first as `first`, the rest as RoomListUpdate.
+  void SendRoomList(const std::set<PeerId>& to, EventCode first, ValueArray entries);
+  void SendStats(App& app, const std::set<PeerId>& to);
+
+  App& AppOf(const Peer& peer) { return apps_[peer.appId]; }
+  ServerRoom* RoomOf(const Peer& peer);
+  std::string NewRoomName(const App& app);
+  bool AppAllowed(const std::string& appId) const;
+
+  Transport& transport_;
+  ServerConfig config_;
+  std::shared_ptr<spdlog::logger> log_;
+  std::map<PeerId, Peer> peers_;
+  std::map<std::string, App> apps_;
+  std::uint64_t nextRoomSequence_ = 1;
+  std::mt19937_64 random_;
+  double now_ = 0;
+  ServerStats stats_;
+  std::vector<TransportEvent> events_;
+  std::vector<std::uint8_t> scratch_;
+};
+
+}  // namespace gb

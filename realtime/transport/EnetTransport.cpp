@@ -1,0 +1,180 @@
+#include "realtime/transport/EnetTransport.h"
+
+#include <enet/enet.h>
+
+namespace gb {
+
+namespace {
+
+bool ParseAddress(const std::string& text, ENetAddress& out) {
+  std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  std::string host = text.substr(0, colon);
+  std::string portText = text.substr(colon + 1);
+  if (portText.empty() || portText.size() > 5 || portText.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  unsigned long port = std::stoul(portText);
+  if (port == 0 || port > 65535) return false;
+  if (enet_address_set_host(&out, host.c_str()) != 0) return false;
+  out.port = static_cast<enet_uint16>(port);
+  return true;
+}
+
+PeerId IdOf(const ENetPeer* peer) {
+  return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
+}
+
+}  // namespace
+
+std::unique_ptr<EnetTransport> EnetTransport::Create(const Options& options, std::string& error) {
+  if (enet_initialize() != 0) {
+    error = "ENet could not be initialised";
+    return nullptr;
+  }
+  std::unique_ptr<EnetTransport> t(new EnetTransport());
+  t->options_ = options;
+  ENetAddress address{};
+  ENetAddress* bind = nullptr;
+  if (!options.bindAddress.empty()) {
+    if (enet_address_set_host_ip(&address, options.bindAddress.c_str()) != 0 &&
+        enet_address_set_host(&address, options.bindAddress.c_str()) != 0) {
+      error = "cannot use bind address \"" + options.bindAddress + "\"";
+      return nullptr;
+    }
+    address.port = options.port;
+    bind = &address;
+  }
+  t->host_ = enet_host_create(bind, options.maxPeers, 2, 0, 0);
+  if (!t->host_) {
+    error = bind ? "cannot listen on UDP " + options.bindAddress + ":" + std::to_string(options.port) +
+                       " (port in use or not allowed)"
+                 : "cannot create an ENet client host";
+    return nullptr;
+  }
+  t->host_->maximumPacketSize = options.maxPacketSize;
+  ENetAddress bound{};
+  if (enet_socket_get_address(t->host_->socket, &bound) == 0) t->port_ = bound.port;
+  return t;
+}
+
+EnetTransport::~EnetTransport() {
+  if (!host_) return;
+  for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+  enet_host_flush(host_);
+  enet_host_destroy(host_);
+}
+
+PeerId EnetTransport::Connect(const std::string& address) {
+  ENetAddress a{};
+  if (!ParseAddress(address, a)) return 0;
+  ENetPeer* peer = enet_host_connect(host_, &a, 2, 0);
+  if (!peer) return 0;
+  PeerId id = nextPeer_++;
+  peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+  enet_peer_timeout(peer, 0, options_.timeoutMs, options_.timeoutMs);
+  peers_[id] = peer;
+  return id;
+}
+
+bool EnetTransport::Send(PeerId id, std::span<const std::uint8_t> bytes, Channel channel) {
+  auto it = peers_.find(id);
+  if (it == peers_.end() || !connected_.count(id) || closing_.count(id)) return false;
+  enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+  if (!packet) return false;
+  if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  return true;
+}
+
+void EnetTransport::Disconnect(PeerId id, std::uint32_t data) {
+  auto it = peers_.find(id);
+  if (it == peers_.end() || closing_.count(id)) return;
+  closing_.insert(id);
+  if (!connected_.count(id)) {
+    // Still connecting: nothing to tell the remote.
+    it->second->data = nullptr;
+    enet_peer_reset(it->second);
+    peers_.erase(it);
+    closing_.erase(id);
+    TransportEvent e;
+    e.type = TransportEvent::Type::Disconnected;
+    e.peer = id;
+    e.data = data;
+    e.localRequest = true;
+    e.wasConnected = false;
+    pending_.push_back(std::move(e));
+    return;
+  }
+  enet_peer_disconnect_later(it->second, data);
+}
+
+void EnetTransport::Take(const void* raw, std::vector<TransportEvent>& out) {
+  const ENetEvent& event = *static_cast<const ENetEvent*>(raw);
+  TransportEvent e;
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      PeerId id = IdOf(event.peer);
+      if (id == 0) {  // an incoming connection
+        id = nextPeer_++;
+        event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        enet_peer_timeout(event.peer, 0, options_.timeoutMs, options_.timeoutMs);
+        peers_[id] = event.peer;
+      }
+      connected_.insert(id);
+      e.type = TransportEvent::Type::Connected;
+      e.peer = id;
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      PeerId id = IdOf(event.peer);
+      e.type = TransportEvent::Type::Disconnected;
+      e.peer = id;
+      e.data = event.data;
+      e.localRequest = closing_.count(id) != 0;
+      e.wasConnected = connected_.count(id) != 0;
+      e.timedOut = !e.localRequest && event.data == 0;
+      event.peer->data = nullptr;
+      peers_.erase(id);
+      connected_.erase(id);
+      closing_.erase(id);
+      if (id == 0) return;
+      break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      e.type = TransportEvent::Type::Received;
+      e.peer = IdOf(event.peer);
+      e.channel = event.channelID == 0 ? Channel::Reliable : Channel::Unreliable;
+      e.bytes.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+      enet_packet_destroy(event.packet);
+      if (e.peer == 0 || closing_.count(e.peer)) return;
+      break;
+    }
+    default: return;
+  }
+  out.push_back(std::move(e));
+}
+
+void EnetTransport::Wait(std::uint32_t timeoutMs) {
+  ENetEvent event;
+  if (enet_host_service(host_, &event, timeoutMs) > 0) Take(&event, pending_);
+}
+
+void EnetTransport::Poll(std::vector<TransportEvent>& events) {
+  for (TransportEvent& e : pending_) events.push_back(std::move(e));
+  pending_.clear();
+  ENetEvent event;
+  while (enet_host_service(host_, &event, 0) > 0) Take(&event, events);
+}
+
+void EnetTransport::Flush() { enet_host_flush(host_); }
+
+int EnetTransport::RoundTripMs(PeerId id) const {
+  auto it = peers_.find(id);
+  if (it == peers_.end() || !connected_.count(id)) return -1;
+  return static_cast<int>(it->second->roundTripTime);
+}
+
+}  // namespace gb

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "realtime/transport/Transport.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace gb {
+
+// UDP transport over ENet: channel 0 reliable and ordered, channel 1 unreliable sequenced.
+class EnetTransport : public Transport {
+ public:
+  struct Options {
+    // Address to listen on; empty = a client that only connects out.
+    std::string bindAddress;
+    std::uint16_t port = 0;  // 0 with a bind address = any free port
+    std::size_t maxPeers = 16;
+    std::size_t maxPacketSize = 64 * 1024;
+    // A peer that answers nothing for this long is dropped.
+    std::uint32_t timeoutMs = 10000;
+  };
+
+  // Null with error set when the host cannot be made (port taken, bad address, ...).
+  static std::unique_ptr<EnetTransport> Create(const Options& options, std::string& error);
+  ~EnetTransport() override;
+  EnetTransport(const EnetTransport&) = delete;
+  EnetTransport& operator=(const EnetTransport&) = delete;
+
+  PeerId Connect(const std::string& address) override;
+  bool Send(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel) override;
+  void Disconnect(PeerId peer, std::uint32_t data) override;
+  void Poll(std::vector<TransportEvent>& events) override;
+  void Flush() override;
+  int RoundTripMs(PeerId peer) const override;
+
+  // Waits up to timeoutMs for network activity; what arrives is kept for the next Poll.
+  void Wait(std::uint32_t timeoutMs);
+  std::uint16_t port() const { return port_; }
+  std::size_t connectionCount() const { return connected_.size(); }
+
+ private:
+  EnetTransport() = default;
+  void Take(const void* event, std::vector<TransportEvent>& out);
+
+  _ENetHost* host_ = nullptr;
+  Options options_;
+  std::uint16_t port_ = 0;
+  PeerId nextPeer_ = 1;
+  std::map<PeerId, _ENetPeer*> peers_;
+  std::set<PeerId> connected_;
+  std::set<PeerId> closing_;
+  std::vector<TransportEvent> pending_;
+};
+
+}  // namespace gb

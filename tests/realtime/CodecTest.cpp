@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "realtime/codec/Codec.h"
+#include "realtime/codec/CustomTypeRegistry.h"
+
+namespace gb {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Value RoundTrip(const Value& v) {
+  Value out;
+  std::string error;
+  EXPECT_TRUE(Codec::Decode(Codec::Encode(v), out, error)) << error << " for " << v.ToString();
+  return out;
+}
+
+TEST(Codec, EveryTypeComesBackWithItsTypeAndValue) {
+  Table nested{{"St", Value(std::uint8_t{1})}, {"R", Value("room")}};
+  const std::vector<Value> values = {
+      Value(),
+      Value(true),
+      Value(false),
+      Value(std::uint8_t{255}),
+      Value(std::int8_t{-128}),
+      Value(std::int16_t{-32768}),
+      Value(std::int32_t{-2147483647 - 1}),
+      Value(std::int64_t{-9000000000000000000}),
+      Value(1.5f),
+      Value(-0.1),
+      Value(""),
+      Value("héllo"),
+      Value(ByteArray{0, 1, 255}),
+      Value(Int32Array{1, -1, 2147483647}),
+      Value(ValueArray{Value(1), Value("x"), Value(ValueArray{Value(std::int8_t{-1})})}),
+      Value(nested),
+      Value(WireVec3{1, -2, 3.5f}),
+      Value(WireQuat{0, 0.7071f, 0, 0.7071f}),
+      Value(CustomValue{0, ByteArray(25, 7)}),
+  };
+  for (const Value& v : values) {
+    Value back = RoundTrip(v);
+    EXPECT_EQ(back.type(), v.type()) << v.ToString();
+    EXPECT_EQ(back, v) << v.ToString() << " came back as " << back.ToString();
+  }
+}
+
+TEST(Codec, FloatSpecialValuesSurvive) {
+  EXPECT_TRUE(std::isnan(RoundTrip(Value(std::nanf(""))).Or(0.0f)));
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(RoundTrip(Value(-inf)).Or(0.0), -inf);
+}
+
+TEST(Codec, SameNumberOfDifferentTypesIsNotEqual) {
+  EXPECT_NE(Value(std::int32_t{5}), Value(std::uint8_t{5}));
+  EXPECT_NE(Value(1.0f), Value(1.0));
+  EXPECT_EQ(RoundTrip(Value(std::uint8_t{5})).type(), ValueType::Byte);
+}
+
+TEST(Codec, IntegersAreBigEndianOnTheWire) {
+  EXPECT_EQ(Codec::Encode(Value(std::int32_t{0x01020304})), (Bytes{5, 1, 2, 3, 4}));
+  EXPECT_EQ(Codec::Encode(Value(std::int16_t{-2})), (Bytes{4, 0xFF, 0xFE}));
+  // Lengths are LEB128: 300 = 0xAC 0x02.
+  Bytes s = Codec::Encode(Value(std::string(300, 'a')));
+  EXPECT_EQ(s[0], 9);
+  EXPECT_EQ(s[1], 0xAC);
+  EXPECT_EQ(s[2], 0x02);
+  EXPECT_EQ(s.size(), 303u);
+}
+
+TEST(Codec, TablesCompareRegardlessOfOrder) {
+  Table a{{"a", Value(1)}, {"b", Value(2)}};
+  Table b{{"b", Value(2)}, {"a", Value(1)}};
+  EXPECT_EQ(a, b);
+  b.Set("a", Value(std::uint8_t{1}));
+  EXPECT_NE(a, b);
+}
+
+struct Malformed {
+  const char* name;
+  Bytes bytes;
+};
+
+class CodecMalformed : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(CodecMalformed, IsAnErrorNeverACrash) {
+  Value out(std::int32_t{42});
+  std::string error;
+  EXPECT_FALSE(Codec::Decode(GetParam().bytes, out, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(out, Value(std::int32_t{42})) << "output is untouched on failure";
+}
+
+Bytes Nested(int depth) {
+  Bytes b;
+  for (int i = 0; i < depth; ++i) {
+    b.push_back(12);
+    b.push_back(1);
+  }
+  b.push_back(0);
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodecMalformed,
+    ::testing::Values(
+        Malformed{"empty", {}},
+        Malformed{"unknown_tag", {99}},
+        Malformed{"truncated_int32", {5, 1, 2}},
+        Malformed{"truncated_double", {8, 0, 0, 0}},
+        Malformed{"bool_not_0_or_1", {1, 2}},
+        Malformed{"string_longer_than_buffer", {9, 10, 'a'}},
+        // A length of 4 GiB must not allocate anything.
+        Malformed{"huge_byte_array", {10, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+        Malformed{"huge_int32_array", {11, 0xFF, 0xFF, 0xFF, 0x7F}},
+        Malformed{"huge_object_array", {12, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0}},
+        Malformed{"huge_table", {13, 0xFF, 0xFF, 0xFF, 0x7F}},
+        Malformed{"length_beyond_32_bits", {9, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+        Malformed{"unterminated_length", {9, 0x80, 0x80}},
+        Malformed{"duplicate_table_key", {13, 2, 1, 'k', 0, 1, 'k', 0}},
+        Malformed{"truncated_table_value", {13, 1, 1, 'k'}},
+        Malformed{"truncated_vector3", {14, 0, 0, 0, 0, 0, 0, 0, 0}},
+        Malformed{"truncated_rotation", {15, 0, 0, 0, 0}},
+        Malformed{"custom_without_bytes", {16, 0, 5, 1}},
+        Malformed{"trailing_bytes", {2, 7, 0}},
+        Malformed{"too_deep", Nested(17)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Codec, NestingUpToTheLimitDecodes) {
+  Value out;
+  std::string error;
+  EXPECT_TRUE(Codec::Decode(Nested(16), out, error)) << error;
+  EXPECT_FALSE(Codec::Decode(Nested(5), out, error, 4));
+}
+
+// A stand-in for a game type with a fixed big-endian form.
+struct Stats {
+  std::int32_t range = 0;
+  bool kick = false;
+};
+
+TEST(CustomTypes, RegisteredTypeTravelsByCode) {
+  CustomTypeRegistry registry;
+  ASSERT_TRUE(registry.Register<Stats>(
+      0,
+      [](const Stats& s) {
+        Bytes b;
+        Writer w(b);
+        w.U32(static_cast<std::uint32_t>(s.range));
+        w.U8(s.kick ? 1 : 0);
+        return b;
+      },
+      [](std::span<const std::uint8_t> b) -> std::optional<Stats> {
+        if (b.size() != 5) return std::nullopt;
+        Reader r(b);
+        Stats s;
+        s.range = static_cast<std::int32_t>(r.U32());
+        s.kick = r.U8() == 1;
+        return s;
+      }));
+  EXPECT_FALSE(registry.Register<Stats>(1, nullptr, nullptr)) << "a type is registered once";
+  EXPECT_FALSE(registry.Register<int>(0, nullptr, nullptr)) << "a code is registered once";
+
+  Value wire = RoundTrip(registry.Make(Stats{-3, true}));
+  ASSERT_EQ(wire.type(), ValueType::Custom);
+  EXPECT_EQ(wire.Get<CustomValue>()->code, 0);
+  std::optional<Stats> back = registry.Read<Stats>(wire);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->range, -3);
+  EXPECT_TRUE(back->kick);
+
+  EXPECT_FALSE(registry.Read<Stats>(Value(CustomValue{0, {1, 2}}))) << "bad bytes are refused";
+  EXPECT_FALSE(registry.Read<Stats>(Value(CustomValue{9, Bytes(5)}))) << "unknown code";
+  EXPECT_TRUE(registry.Make(3.0).isNull()) << "unregistered type";
+}
+
+}  // namespace
+}  // namespace gb

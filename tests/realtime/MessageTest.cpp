@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "realtime/protocol/Message.h"
+
+namespace gb {
+namespace {
+
+TEST(Message, ResponseRoundTripKeepsCodeTextAndParameters) {
+  Message m = Message::Response(OpCode::JoinRoom, ReturnCode::InvalidPassword, "Wrong password");
+  m.With(ParamKey::RoomName, "r1").With(ParamKey::ActorNr, std::int32_t{3});
+  Message back;
+  std::string error;
+  ASSERT_TRUE(Message::Decode(m.Encode(), back, error)) << error;
+  EXPECT_EQ(back.kind, MessageKind::Response);
+  EXPECT_EQ(back.op(), OpCode::JoinRoom);
+  EXPECT_EQ(back.returnCode, ReturnCode::InvalidPassword);
+  EXPECT_EQ(back.debugMessage, "Wrong password");
+  EXPECT_EQ(back.params.Get<std::string>(ParamKey::RoomName), "r1");
+  EXPECT_EQ(back.params.Get<std::int32_t>(ParamKey::ActorNr), 3);
+  EXPECT_EQ(back.params.Get<std::int32_t>(ParamKey::MasterClient, -1), -1) << "missing key";
+  EXPECT_EQ(back.params.Get<std::int32_t>(ParamKey::RoomName, -1), -1) << "wrong type";
+}
+
+TEST(Message, RequestsAndEventsHaveNoReturnCode) {
+  std::vector<std::uint8_t> bytes = Message::Event(EventCode::Leave).With(ParamKey::ActorNr, std::int32_t{2}).Encode();
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{3, 5, 1, 14, 5, 0, 0, 0, 2}));
+}
+
+TEST(Message, MalformedMessagesAreRefused) {
+  const std::vector<std::vector<std::uint8_t>> cases = {
+      {},
+      {0, 1, 0},             // kind 0
+      {4, 1, 0},             // kind 4
+      {1, 3},                // no parameter count
+      {1, 3, 2, 1, 0},       // two parameters announced, one half there
+      {1, 3, 2, 1, 0, 1, 0}, // duplicate key 1
+      {2, 3, 0, 0},          // response cut in its text
+      {1, 3, 0, 9},          // trailing byte
+  };
+  for (const auto& bytes : cases) {
+    Message m;
+    std::string error;
+    EXPECT_FALSE(Message::Decode(bytes, m, error)) << ::testing::PrintToString(bytes);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace gb
