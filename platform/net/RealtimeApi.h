@@ -1,0 +1,21 @@
+#pragma once
+
+// The realtime client core as seen from engine code, with conversions between the wire's
+// vector and rotation and the engine's.
+
+#include "platform/engine/Math.h"
+#include "realtime/client/RealtimeClient.h"
+#include "realtime/codec/CustomTypeRegistry.h"
+#include "realtime/codec/Value.h"
+#include "realtime/transport/EnetTransport.h"
+#include "realtime/transport/InMemoryNetwork.h"
+#include "realtime/transport/InMemoryTransport.h"
+
+namespace gb {
+
+inline WireVec3 ToWire(const Vec3& v) { return WireVec3{v.x, v.y, v.z}; }
+inline WireQuat ToWire(const Quat& q) { return WireQuat{q.x, q.y, q.z, q.w}; }
+inline Vec3 FromWire(const WireVec3& v) { return Vec3(v.x, v.y, v.z); }
+inline Quat FromWire(const WireQuat& q) { return Quat(q.w, q.x, q.y, q.z); }
+
+}  // namespace gb

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/net/NetworkView.h"
+#include "tests/netfacade/NetScenario.h"
+#include "tests/netfacade/ProbeComponent.h"
+
+namespace gb::test {
+namespace {
+
+struct ConversionCase {
+  const char* method;
+  ValueArray args;
+  const char* expectCall;   // recorded call when accepted, null when refused
+  const char* expectError;  // fragment of the warning when refused
+};
+
+class RpcConversion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt.log().setEcho(false);
+    GameObject* go = GameObject::Create("Probe");
+    go->AddComponentWith<NetworkView>([](NetworkView& v) { v.setViewId(5); });
+    probe = go->AddComponent<ProbeComponent>();
+    view = go->GetComponent<NetworkView>();
+  }
+  Runtime rt{RuntimeOptions{.seed = 1}};
+  Runtime::Scope scope{rt};
+  NetworkView* view = nullptr;
+  ProbeComponent* probe = nullptr;
+};
+
+TEST_F(RpcConversion, ArgumentsMustMatchTheDeclaredTypesExactly) {
+  const WireVec3 at{1, 0, 3};
+  const WireQuat turn{0, 0, 0, 1};
+  const std::vector<ConversionCase> cases = {
+      {"RpcTyped", {Value(std::int32_t{1}), Value(2.5f), Value("x")}, "RpcTyped(1,2.500000,x)", nullptr},
+      {"RpcTyped", {Value(std::uint8_t{1}), Value(2.5f), Value("x")}, nullptr, "parameter 1 is byte, expected int32"},
+      {"RpcTyped", {Value(std::int32_t{1}), Value(2.5), Value("x")}, nullptr, "parameter 2 is double, expected float"},
+      {"RpcTyped", {Value(std::int32_t{1}), Value(2.5f), Value(std::int32_t{3})}, nullptr, "parameter 3 is int32, expected string"},
+      {"RpcTyped", {Value(std::int32_t{1}), Value(2.5f)}, nullptr, "takes 3 parameters, got 2"},
+      {"RpcTyped", {Value(std::int32_t{1}), Value(2.5f), Value("x"), Value(true)}, nullptr, "takes 3 parameters, got 4"},
+      {"RpcPlace", {Value(at), Value(turn), Value(std::uint8_t{2})}, "RpcPlace(1.000000,3.000000,1.000000,2)", nullptr},
+      {"RpcPlace", {Value(at), Value(at), Value(std::uint8_t{2})}, nullptr, "parameter 2 is vector3, expected rotation"},
+      {"RpcNothing", {}, "RpcNothing()", nullptr},
+      {"RpcNothing", {Value(std::int32_t{1})}, nullptr, "takes 0 parameters, got 1"},
+      {"RpcObject", {Value(Int32Array{4, 5}), Value(std::int8_t{-3})}, "RpcObject(int32[4,5],-3)", nullptr},
+      {"RpcObject", {Value(), Value(std::uint8_t{3})}, nullptr, "parameter 2 is byte, expected sbyte"},
+      // The sender is not a parameter.
+      {"RpcNote", {Value("hi")}, "RpcNote(hi)@7", nullptr},
+      {"RpcNote", {}, nullptr, "takes 1 parameters, got 0"},
+      {"RpcMissing", {}, nullptr, "no method of that name"},
+  };
+  for (const ConversionCase& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + Value(c.args).ToString());
+    probe->calls.clear();
+    rt.log().ClearRecent();
+    bool ok = view->InvokeRpc(RpcCall{5, c.method, c.args, 7});
+    if (c.expectCall) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(probe->calls, std::vector<std::string>{c.expectCall});
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_TRUE(probe->calls.empty());
+      EXPECT_TRUE(rt.log().Contains(LogLevel::Warning, c.expectError)) << rt.log().recent().back().text;
+    }
+  }
+}
+
+TEST_F(RpcConversion, HandlerOfADestroyedComponentIsNotCalled) {
+  DestroyImmediate(probe);
+  EXPECT_FALSE(view->InvokeRpc(RpcCall{5, "RpcNothing", {}, 1}));
+  EXPECT_TRUE(rt.log().Contains(LogLevel::Warning, "its component is gone"));
+}
+
+TEST_F(RpcConversion, SendingOutsideARoomIsRefused) {
+  EXPECT_FALSE(view->Rpc("RpcNote", RpcTarget::All, std::string("x")));
+  EXPECT_TRUE(probe->calls.empty());
+  EXPECT_TRUE(rt.log().Contains(LogLevel::Warning, "not in a room"));
+}
+
+}  // namespace
+}  // namespace gb::test
