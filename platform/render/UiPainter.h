@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/engine/Math.h"
+
+struct ImGuiContext;
+
+namespace gb {
+
+class UiDrawList;
+
+// Draws a UiDrawList with Dear ImGui's draw lists and its OpenGL 3 backend, in an ImGui
+// context of its own that shares the UI's font atlas (so text lands where it was measured).
+// Needs a current OpenGL 3.3 context for its whole life.
+class UiPainter {
+ public:
+  UiPainter();
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  // Draws `list` over a screen of `screenSize` pixels.
+  void Draw(const UiDrawList& list, Vec2 screenSize);
+
+ private:
+  ImGuiContext* _context = nullptr;
+};
+
+}  // namespace gb
