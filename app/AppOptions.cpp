@@ -13,10 +13,18 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
   cli.add_option("--profile", out.profileDir, "Folder of the player's save (default: the user's data folder)");
   cli.add_option("--content", out.contentDir, "Folder of the game's content files");
   cli.add_option("--seed", out.seed, "Seed of the random numbers (default: from the clock)");
+  cli.add_option("--map", out.map, "Open a map directly with a character to walk around (map or scene name)");
+  cli.add_option("--script", out.script, "Drive the game with an automation script (see app/automation/README.md)");
+  cli.add_option("--screenshot", out.screenshot, "Save the last frame of --frames N as a PNG (needs a window)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
+  }
+  if (!out.screenshot.empty() && !out.frames) {
+    std::cerr << "--screenshot needs --frames N: the picture is the last of those frames\n"
+              << "Run with --help for more information." << std::endl;
+    return 105;
   }
   if (out.frames && *out.frames < 0) {
     std::cerr << "--frames: the frame count must be 0 or more, not " << *out.frames << "\n"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
+#include <cstdint>
 
 namespace gb {
 
@@ -14,6 +14,9 @@ struct AppOptions {
   std::filesystem::path profileDir;  // empty: the user's data folder
   std::filesystem::path contentDir;  // empty: the installed or source content folder
   std::uint64_t seed = 0;
+  std::string map;                   // open this map's scene directly (a map's name or scene name)
+  std::filesystem::path script;      // drive the game with this automation script
+  std::filesystem::path screenshot;  // save the last of the --frames frames as a PNG
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once

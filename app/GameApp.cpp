@@ -8,12 +8,16 @@
 
 #include "app/GameContent.h"
 #include "app/GameScenes.h"
+#include "app/automation/ScriptRunner.h"
 #include "platform/content/ContentError.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStoreError.h"
+#include "platform/render/Renderer.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowError.h"
 
 namespace gb {
 
@@ -22,32 +26,61 @@ namespace {
 volatile std::sig_atomic_t gStopRequested = 0;
 void RequestStop(int) { gStopRequested = 1; }
 
-constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
-}  // namespace
+constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
 
-GameApp::GameApp(AppOptions options) : _options(std::move(options)) {}
-
-bool GameApp::DisplayAvailable() const {
+bool DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
 }
 
-int GameApp::Run() {
+RuntimeOptions MakeRuntimeOptions(const AppOptions& o, bool headless) {
+  RuntimeOptions r;
+  r.headless = headless;
+  // A run of a given number of frames is a fixed-step simulation; everything else follows the clock.
+  r.manualClock = o.frames.has_value();
+  r.seed = o.seed;
+  r.profileDir = o.profileDir;
+  return r;
+}
+}  // namespace
+
+GameApp::GameApp(AppOptions options) : _options(std::move(options)) {}
+GameApp::~GameApp() = default;
+
+std::unique_ptr<Runtime> GameApp::Boot() {
   bool headless = _options.headless;
   if (!headless && !DisplayAvailable()) {
     std::cerr << "gridblast: no display found; running headless." << std::endl;
     headless = true;
   }
+  auto runtime = std::make_unique<Runtime>(MakeRuntimeOptions(_options, headless));
+  if (headless) return runtime;
+  try {
+    Runtime::Scope scope(*runtime);
+    Window::Open();
+    Renderer::Install();
+    return runtime;
+  } catch (const WindowError& e) {
+    std::cerr << "gridblast: " << e.what() << "; running headless." << std::endl;
+  }
+  runtime.reset();
+  return std::make_unique<Runtime>(MakeRuntimeOptions(_options, true));
+}
 
-  RuntimeOptions runtimeOptions;
-  runtimeOptions.headless = headless;
-  // A headless run with a frame count is a fixed-step simulation; everything else follows the clock.
-  runtimeOptions.manualClock = headless && _options.frames.has_value();
-  runtimeOptions.seed = _options.seed;
-  runtimeOptions.profileDir = _options.profileDir;
-  Runtime runtime(runtimeOptions);
-  Runtime::Scope scope(runtime);
+int GameApp::Run() {
+  std::unique_ptr<ScriptRunner> script;
+  if (!_options.script.empty()) {
+    ScriptRunner::Loaded loaded = ScriptRunner::Load(_options.script);
+    if (!loaded.runner) {
+      std::cerr << "gridblast: " << loaded.error << std::endl;
+      return ScriptRunner::kFailureExitCode;
+    }
+    script = std::move(loaded.runner);
+  }
+
+  std::unique_ptr<Runtime> runtime = Boot();
+  Runtime::Scope scope(*runtime);
 
   try {
     PlayerPrefs::Open();
@@ -56,33 +89,57 @@ int GameApp::Run() {
     return 2;
   }
 
+  std::string firstScene;
+  GameContent content;
   try {
-    GameContent content = LoadGameContent(ResolveContentFolder(_options.contentDir));
+    content = LoadGameContent(ResolveContentFolder(_options.contentDir));
     RegisterGameScenes(content);
+    firstScene = _options.map.empty() ? kMenuSceneName : MapSceneFor(content, _options.map);
   } catch (const ContentError& e) {
     std::cerr << "gridblast: bad content: " << e.what() << std::endl;
     return 1;
   }
+  if (firstScene.empty()) {
+    std::cerr << "gridblast: there is no map named \"" << _options.map << "\"; the maps are: "
+              << MapNames(content) << std::endl;
+    return 105;
+  }
 
-  runtime.scenes().LoadScene(kMenuSceneName);
+  runtime->scenes().LoadScene(firstScene);
+  if (script) script->Start();
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   try {
-    Loop(runtime);
+    Loop(*runtime, script.get());
   } catch (const PreferenceStoreError& e) {
     std::cerr << "gridblast: the save could not be written: " << e.what() << std::endl;
     return 2;
   }
-  return 0;
+  int code = 0;
+  if (script) {
+    if (!script->finished()) Log::Error("The game ended before the script " + _options.script.string() + " did.");
+    code = script->finished() ? script->exitCode() : ScriptRunner::kFailureExitCode;
+    script.reset();  // before the runtime it is hooked into
+  }
+  Window::Close();
+  return code;
 }
 
-void GameApp::Loop(Runtime& runtime) {
+void GameApp::Loop(Runtime& runtime, ScriptRunner* script) {
   long long remaining = _options.frames.value_or(-1);
   bool manual = runtime.options().manualClock;
   auto next = std::chrono::steady_clock::now();
   while (remaining != 0 && !runtime.quitRequested() && !gStopRequested) {
-    runtime.Frame(kHeadlessFrameSeconds);
+    if (remaining == 1 && !_options.screenshot.empty()) {
+      if (Renderer* renderer = Renderer::Current()) {
+        renderer->RequestScreenshot(_options.screenshot);
+      } else {
+        Log::Warning("No screenshot taken: a headless run draws nothing.");
+      }
+    }
+    runtime.Frame(kFixedFrameSeconds);
     if (remaining > 0) --remaining;
+    if (script && script->finished() && script->exitCode() != 0) break;
     if (!manual) {
       // Pace real-clock runs at 60 frames per second.
       next += std::chrono::microseconds(16667);

@@ -47,6 +47,15 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// The 1-based column of byte `at`, counting characters (UTF-8 code points).
+std::string Column(std::string_view line, std::size_t at) {
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < at && i < line.size(); ++i) {
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+  }
+  return std::to_string(column);
+}
+
 // Splits a line into arguments: blank-separated words or double-quoted strings.
 std::vector<std::string> Tokenize(std::string_view line) {
   std::vector<std::string> tokens;
@@ -75,14 +84,14 @@ std::vector<std::string> Tokenize(std::string_view line) {
         }
         token += c;
       }
-      if (!closed) throw LineFault{"the quote opened at column " + std::to_string(open + 1) + " is not closed"};
+      if (!closed) throw LineFault{"the quote opened at column " + Column(line, open) + " is not closed"};
       if (i < line.size() && !IsBlank(line[i])) {
-        throw LineFault{"a blank must follow the quoted argument ending at column " + std::to_string(i)};
+        throw LineFault{"a blank must follow the quoted argument ending at column " + Column(line, i - 1)};
       }
     } else {
       while (i < line.size() && !IsBlank(line[i])) {
         if (line[i] == '"') {
-          throw LineFault{"a quote inside the word starting at column " + std::to_string(i - token.size() + 1) +
+          throw LineFault{"a quote inside the word starting at column " + Column(line, i - token.size()) +
                           " (quote the whole argument)"};
         }
         token += line[i++];
@@ -128,6 +137,13 @@ std::string KnownCommands() {
   return list;
 }
 
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// `line` is the line as written (without its end); columns in messages count from its start.
 ScriptCommand ParseLine(std::string_view line, int lineNumber) {
   std::vector<std::string> tokens = Tokenize(line);
   const std::string& name = tokens.front();
@@ -153,7 +169,7 @@ ScriptCommand ParseLine(std::string_view line, int lineNumber) {
   ScriptCommand c;
   c.kind = syntax->kind;
   c.line = lineNumber;
-  c.source = std::string(line);
+  c.source = std::string(TrimBlanks(line));
   switch (c.kind) {
     case Kind::Wait:
       expect(1, 1);
@@ -220,12 +236,6 @@ ScriptCommand ParseLine(std::string_view line, int lineNumber) {
   return c;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 ScriptError::ScriptError(const std::string& file, int line, const std::string& detail)
@@ -244,10 +254,11 @@ Script Script::Parse(std::string_view source, std::string file) {
     std::string_view raw = source.substr(0, end);
     source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
     ++lineNumber;
-    std::string_view line = TrimBlanks(raw);
-    if (line.empty() || line.front() == '#') continue;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    std::string_view content = TrimBlanks(raw);
+    if (content.empty() || content.front() == '#') continue;
     try {
-      script._commands.push_back(ParseLine(line, lineNumber));
+      script._commands.push_back(ParseLine(raw, lineNumber));
     } catch (const LineFault& fault) {
       throw ScriptError(script._file, lineNumber, fault.detail);
     }

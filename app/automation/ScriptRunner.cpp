@@ -14,7 +14,9 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UiAutomation.h"
 
 namespace gb {
@@ -88,6 +90,7 @@ ScriptRunner::ScriptRunner(Script script) : _script(std::move(script)) {}
 
 ScriptRunner::~ScriptRunner() {
   if (_runtime && _hook) _runtime->RemoveFrameHook(_hook);
+  if (_runtime && _drawHook) _runtime->RemoveFrameHook(_drawHook);
 }
 
 void ScriptRunner::Start() {
@@ -286,12 +289,14 @@ bool ScriptRunner::Prepare(const ScriptCommand& command) {
     case Kind::Screenshot: {
       std::filesystem::path path = command.text;
       std::string where = _script.Where(command.line);
-      _actions.push_back([path, where] {
-        if (Renderer* renderer = Renderer::Current()) {
-          renderer->RequestScreenshot(path);
-        } else {
+      _actions.push_back([this, path, where] {
+        if (!Renderer::Current()) {
           Log::Info(where + ": screenshot " + path.string() + " skipped: nothing is drawn in a headless run");
+          return;
         }
+        // Captured once this frame is drawn, before the window shows it.
+        _drawHook = _runtime->AddFrameHook(FrameStage::Draw, [this, path] { CaptureScreenshot(path); },
+                                           kScreenshotHookOrder);
       });
       return true;
     }
@@ -376,8 +381,28 @@ void ScriptRunner::Complete(const ScriptCommand& command) {
       slider->setValue(command.value);
       break;
     }
+    case Kind::Screenshot:
+      if (!_screenshotError.empty()) throw CommandFailed{"screenshot failed: " + _screenshotError};
+      break;
     default:
       break;
+  }
+}
+
+void ScriptRunner::CaptureScreenshot(const std::filesystem::path& path) {
+  _runtime->RemoveFrameHook(_drawHook);
+  _drawHook = 0;
+  _screenshotError.clear();
+  Renderer* renderer = Renderer::Current();
+  if (!renderer) {
+    _screenshotError = "the renderer is gone";
+    return;
+  }
+  try {
+    renderer->SaveScreenshot(path);
+    Log::Info("Screenshot written to " + path.string());
+  } catch (const std::exception& e) {
+    _screenshotError = e.what();
   }
 }
 
@@ -392,6 +417,10 @@ void ScriptRunner::Finish(int exitCode, std::string error) {
   }
   _runtime->RemoveFrameHook(_hook);
   _hook = 0;
+  if (_drawHook) {
+    _runtime->RemoveFrameHook(_drawHook);
+    _drawHook = 0;
+  }
   _runtime->Quit();
 }
 

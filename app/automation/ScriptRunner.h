@@ -29,11 +29,17 @@ namespace gb {
 // - `expect-hidden` waits as long for the widget to go.
 // Widgets are found by object name, then by visible text (UiAutomation::Find); a found label
 // stands for the toggle, slider or input field it belongs to (the widget on it, above it or
-// below it). `toggle TARGET on|off` clicks only when the toggle is not in that state; without a
-// state it flips it. `set-slider` drags the handle (or presses the track) to the value's place
-// and settles a rounding difference below a pixel through the slider. `type` clicks the field to
-// focus it and types; the edit stays open (`tap Return` ends it). Screenshots go to the
-// renderer's next frame; with no renderer (headless) they are skipped with a log line.
+// below it).
+// - `toggle TARGET on|off` clicks only when the toggle is not in that state; without a state
+//   it flips it. A toggle that does not change when clicked fails the command.
+// - `drag` offsets are screen pixels, x to the right and y up.
+// - `set-slider` grabs the handle at its centre (without a handle it presses the slider's
+//   middle), drags along the track to the value's place, and settles a difference below one
+//   pixel's worth through the slider; a value outside the range fails the command.
+// - `type` clicks the field to focus it and types at the caret; the edit stays open
+//   (`tap Return` ends it).
+// - A screenshot is the frame drawn when the command runs, written as PNG (a write failure
+//   fails the script); with no renderer (headless) it is skipped with a log line.
 //
 // The script ends at `quit` or after its last line: the runner is finished with exit code 0 and
 // asks the runtime to quit. A failing command (an expectation that does not hold, a missing
@@ -47,6 +53,8 @@ class ScriptRunner {
   static constexpr double kTargetWaitSeconds = 2.0;
   static constexpr int kDragSteps = 5;  // pointer moves of a drag, one a frame
   static constexpr int kHookOrder = (kPlatformEventsHookOrder + kInputDevicesHookOrder) / 2;
+  // Screenshots are taken in the Draw stage after the renderer has drawn the frame.
+  static constexpr int kScreenshotHookOrder = 1000;
 
   // A loaded runner, or the reason the script was refused.
   struct Loaded {
@@ -98,6 +106,7 @@ class ScriptRunner {
   void QueueClick(Vec2 at);
   void QueuePointerDrag(Vec2 from, Vec2 to);
   bool PrepareSlider(const ScriptCommand& command);
+  void CaptureScreenshot(const std::filesystem::path& path);
 
   Script _script;
   Runtime* _runtime = nullptr;
@@ -117,6 +126,8 @@ class ScriptRunner {
   Ref<GameObject> _widget;
   bool _wasOn = false;
   float _sliderSlack = 0;
+  Runtime::HookId _drawHook = 0;
+  std::string _screenshotError;
 };
 
 }  // namespace gb
