@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
+#include "audio/AudioManager.h"
 #include "audio/AudioSlider.h"
 #include "audio/AudioToggle.h"
 #include "platform/engine/GameObject.h"
@@ -42,6 +45,23 @@ void AddBackButton(const MenuScreens& screens, UIBase* screen) {
   });
 }
 
+// Shows a channel's state beside its controls: "Off", or the level setting in percent. Reads
+// the setting every frame, as screens poll their data.
+class VolumeReadout : public AudioComponent {
+ public:
+  void Update() override {
+    AudioManager* manager = AudioManager::Singleton();
+    Text* text = GetComponent<Text>();
+    if (!manager || !text) return;
+    std::string id = SettingId();
+    if (!manager->GetVolumeIsOn(id)) {
+      text->setText("Off");
+      return;
+    }
+    text->setText(std::to_string(static_cast<int>(std::lround(manager->GetVolumeLevelSetting(id) * 100))) + "%");
+  }
+};
+
 struct Channel {
   const char* id;
   const char* caption;
@@ -61,8 +81,10 @@ void BuildVolumeRows(UIBase* settings) {
     std::string id = c.id;
     Toggle* toggle = UiFactory::CheckBox(id + "Toggle", rect, c.caption, {-250, y});
     toggle->gameObject()->AddComponentWith<AudioToggle>([&](AudioToggle& a) { a.setType(c.type); });
-    Slider* slider = UiFactory::HorizontalSlider(id + "Slider", rect, {130, y});
+    Slider* slider = UiFactory::HorizontalSlider(id + "Slider", rect, {90, y});
     slider->gameObject()->AddComponentWith<AudioSlider>([&](AudioSlider& a) { a.setType(c.type); });
+    Text* readout = UiFactory::Label(id + "Value", rect, "", {300, y}, {80, 34}, 22, Text::Anchor::MiddleRight);
+    readout->gameObject()->AddComponentWith<VolumeReadout>([&](VolumeReadout& r) { r.setType(c.type); });
     y -= 75;
   }
 }
