@@ -89,23 +89,17 @@ int GameApp::Run() {
     return 2;
   }
 
-  std::string firstScene;
-  GameContent content;
   try {
-    content = LoadGameContent(ResolveContentFolder(_options.contentDir));
-    RegisterGameScenes(content);
-    firstScene = _options.map.empty() ? kMenuSceneName : MapSceneFor(content, _options.map);
+    RegisterGameScenes(LoadGameContent(ResolveContentFolder(_options.contentDir)));
   } catch (const ContentError& e) {
     std::cerr << "gridblast: bad content: " << e.what() << std::endl;
     return 1;
   }
-  if (firstScene.empty()) {
-    std::cerr << "gridblast: there is no map named \"" << _options.map << "\"; the maps are: "
-              << MapNames(content) << std::endl;
-    return 105;
+  if (_options.map.empty()) {
+    runtime->scenes().LoadScene(kMenuSceneName);
+  } else if (!OpenMapAfterMenu(_options.map)) {
+    return 105;  // the exit code of a bad argument
   }
-
-  runtime->scenes().LoadScene(firstScene);
   if (script) script->Start();
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);

@@ -1,13 +1,18 @@
 #include "app/GameScenes.h"
 
+#include <memory>
+
 #include "app/GameContent.h"
+#include "arena/scene/MapScenes.h"
 #include "audio/AudioManager.h"
 #include "catalogue/CatalogueContent.h"
 #include "catalogue/GameInstance.h"
 #include "input/InputSettingManager.h"
 #include "monetization/MonetizationLoader.h"
 #include "net/MapData.h"
+#include "platform/content/AssetLibrary.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "ui/game/MenuScreens.h"
@@ -33,8 +38,8 @@ void BuildMenu(const GameContent& content) {
   BuildProcessWideObjects(content);
   MenuScreens::Actions actions;
   if (!content.maps.empty()) {
-    std::string practiceScene = content.maps.front()->scene.SceneName();
-    actions.practice = [practiceScene] { Runtime::Current().scenes().LoadScene(practiceScene); };
+    std::string practiceMap = content.maps.front()->name();
+    actions.practice = [practiceMap] { OpenMapPreview(practiceMap); };
   }
   actions.quit = [] { Runtime::Current().Quit(); };
   MenuScreens::Build(actions);
@@ -44,19 +49,24 @@ void BuildMenu(const GameContent& content) {
 
 void RegisterGameScenes(const GameContent& content) {
   Runtime::Current().scenes().Register(kMenuSceneName, [content](Scene&) { BuildMenu(content); });
+  RegisterMapScenes();
 }
 
-std::string MapSceneFor(const GameContent& content, const std::string& name) {
-  for (const MapData* map : content.maps) {
-    if (map->name() == name || map->mapName == name || map->scene.SceneName() == name) return map->scene.SceneName();
+bool OpenMapAfterMenu(const std::string& name) {
+  if (!FindMap(name)) {
+    std::string known;
+    for (MapData* map : AssetLibrary::Current().All<MapData>()) known += (known.empty() ? "" : ", ") + map->name();
+    Log::Error("There is no map named \"" + name + "\"; the maps are: " + known);
+    return false;
   }
-  return "";
-}
-
-std::string MapNames(const GameContent& content) {
-  std::string names;
-  for (const MapData* map : content.maps) names += (names.empty() ? "" : ", ") + map->name();
-  return names;
+  SceneManager& scenes = Runtime::Current().scenes();
+  auto listener = std::make_shared<Event<Scene&>::ListenerId>();
+  *listener = scenes.sceneLoaded.AddListener([name, listener](Scene& scene) {
+    if (scene.name() != kMenuSceneName) return;
+    Runtime::Current().scenes().sceneLoaded.RemoveListener(*listener);
+    OpenMapPreview(name);
+  });
+  return scenes.LoadScene(kMenuSceneName);
 }
 
 }  // namespace gb

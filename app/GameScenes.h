@@ -12,9 +12,9 @@ inline constexpr const char* kMenuSceneName = "menu";
 // process-wide objects and the menu screens, and one online scene per map.
 void RegisterGameScenes(const GameContent& content);
 
-// The scene of the map called `name` (its asset name, display name or scene name), or empty.
-std::string MapSceneFor(const GameContent& content, const std::string& name);
-// The loaded maps' names, for messages.
-std::string MapNames(const GameContent& content);
+// Opens the map called `name` with the preview character once the menu scene, which brings up
+// the process-wide objects, has loaded. False, with an error naming the known maps, when no
+// map has that name.
+bool OpenMapAfterMenu(const std::string& name);
 
 }  // namespace gb

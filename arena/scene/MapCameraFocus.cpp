@@ -1,0 +1,25 @@
+#include "arena/scene/MapCameraFocus.h"
+
+#include <algorithm>
+
+#include "camera/FollowCamera.h"
+
+namespace gb {
+
+void MapCameraFocus::Update() {
+  Transform* followed = target.get();
+  if (!followed) {
+    transform()->setPosition(center);
+    return;
+  }
+  float freedom = 0;
+  if (FollowCamera* c = camera.get(); c && fitZoomDistance > 0) {
+    freedom = std::clamp(1 - c->zoomDistance() / fitZoomDistance, 0.0f, 1.0f);
+  }
+  const Vec3 wanted = followed->position();
+  const float x = std::clamp(wanted.x, center.x - halfExtent.x * freedom, center.x + halfExtent.x * freedom);
+  const float z = std::clamp(wanted.z, center.z - halfExtent.y * freedom, center.z + halfExtent.y * freedom);
+  transform()->setPosition({x, center.y, z});
+}
+
+}  // namespace gb
