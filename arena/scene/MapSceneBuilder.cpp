@@ -18,6 +18,7 @@
 #include "platform/model/Animator.h"
 #include "platform/model/Shape.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/ProceduralAnimation.h"
@@ -271,6 +272,7 @@ void MapSceneBuilder::BuildCameraRig() const {
   GameObject* rig = GameObject::Create(kCameraName);
   rig->setTag("MainCamera");
   auto* camera = rig->AddComponent<Camera>();
+  rig->AddComponent<AudioListener>();  // sounds are heard from the camera
   camera->setFieldOfView(kCameraFieldOfView);
   camera->setBackgroundColor(kSkyColor);
   camera->setNearClipPlane(0.3f);
