@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -13,33 +12,10 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
+#include "tests/prefs/TempFolder.h"
 
 namespace gb {
 namespace {
-
-// A preference store folder of its own for each test.
-class ProfileFolder {
- public:
-  ProfileFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& ch : name) {
-      if (ch == '/') ch = '_';
-    }
-    _path = std::filesystem::temp_directory_path() / ("gb_camera_tests_" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(_path);
-    std::filesystem::create_directories(_path);
-  }
-  ~ProfileFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-    std::filesystem::remove(_path.parent_path(), ignored);  // only when no other test uses it
-  }
-  const std::filesystem::path& path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
-};
 
 class FollowCameraControlsTest : public ::testing::Test {
  protected:
@@ -70,7 +46,7 @@ class FollowCameraControlsTest : public ::testing::Test {
     rt.Frame(0.02f);
   }
 
-  ProfileFolder profile;
+  test::TempFolder profile;  // the profile folder of the store
   Runtime rt;
   Runtime::Scope scope;
   Transform* target = nullptr;
