@@ -10,20 +10,10 @@
 namespace gb {
 namespace {
 
+using test::Journal;
 using test::Recorder;
-using Journal = std::vector<std::string>;
 
-struct DestroyTest : ::testing::Test {
-  Journal journal;  // outlives the runtime, whose teardown still writes to it
-  Runtime runtime{RuntimeOptions{.seed = 1}};
-  Runtime::Scope scope{runtime};
-  Recorder* MakeRecorder(GameObject* o, std::string label = "r") {
-    return o->AddComponentWith<Recorder>([&](Recorder& r) {
-      r.journal = &journal;
-      r.label = std::move(label);
-    });
-  }
-};
+using DestroyTest = test::RecorderTest;
 
 TEST_F(DestroyTest, DestroyIsDeferredToTheEndOfTheFrame) {
   GameObject* o = GameObject::Create("a");

@@ -1,31 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/TemplateRegistry.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/Log.h"
-#include <algorithm>
 #include "tests/engine/Recorder.h"
 
 namespace gb {
 namespace {
 
+using test::Journal;
 using test::Recorder;
-using Journal = std::vector<std::string>;
 
-struct LifecycleTest : ::testing::Test {
-  Journal journal;  // outlives the runtime, whose teardown still writes to it
-  Runtime runtime{RuntimeOptions{.seed = 1}};
-  Runtime::Scope scope{runtime};
-
-  Recorder* MakeRecorder(GameObject* o, std::string label = "r") {
-    return o->AddComponentWith<Recorder>([&](Recorder& r) {
-      r.journal = &journal;
-      r.label = std::move(label);
-    });
-  }
-};
+using LifecycleTest = test::RecorderTest;
 
 TEST_F(LifecycleTest, CallsRunInEngineOrderFrameByFrame) {
   MakeRecorder(GameObject::Create("a"));

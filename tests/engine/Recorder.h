@@ -1,9 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 
 namespace gb::test {
 
@@ -25,6 +29,22 @@ class Recorder : public Component {
  private:
   void Note(const char* what) {
     if (journal) journal->push_back(label + "." + what);
+  }
+};
+
+using Journal = std::vector<std::string>;
+
+// A runtime whose recorders all write into one journal.
+struct RecorderTest : ::testing::Test {
+  Journal journal;  // outlives the runtime, whose teardown still writes to it
+  Runtime runtime{RuntimeOptions{.seed = 1}};
+  Runtime::Scope scope{runtime};
+
+  Recorder* MakeRecorder(GameObject* o, std::string label = "r") {
+    return o->AddComponentWith<Recorder>([&](Recorder& r) {
+      r.journal = &journal;
+      r.label = std::move(label);
+    });
   }
 };
 
