@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/GameContent.h"
+#include "app/ReturnToMenuKey.h"
 #include "arena/scene/MapScenes.h"
 #include "audio/AudioManager.h"
 #include "catalogue/CatalogueContent.h"
@@ -48,8 +49,12 @@ void BuildMenu(const GameContent& content) {
 }  // namespace
 
 void RegisterGameScenes(const GameContent& content) {
-  Runtime::Current().scenes().Register(kMenuSceneName, [content](Scene&) { BuildMenu(content); });
+  SceneManager& scenes = Runtime::Current().scenes();
+  scenes.Register(kMenuSceneName, [content](Scene&) { BuildMenu(content); });
   RegisterMapScenes();
+  scenes.sceneLoaded.AddListener([](Scene& scene) {
+    if (FindMap(scene.name())) GameObject::CreateInScene("ReturnToMenuKey", scene)->AddComponent<ReturnToMenuKey>();
+  });
 }
 
 bool OpenMapAfterMenu(const std::string& name) {

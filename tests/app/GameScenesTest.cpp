@@ -5,6 +5,10 @@
 
 #include "app/GameContent.h"
 #include "app/GameScenes.h"
+#include "arena/scene/MapScenes.h"
+#include "net/MapData.h"
+#include "platform/engine/GameObject.h"
+#include "platform/input/PhysicalInput.h"
 #include "catalogue/GameInstance.h"
 #include "input/InputSettingManager.h"
 #include "monetization/MonetizationManager.h"
@@ -48,6 +52,23 @@ TEST_F(GameScenesTest, MenuSceneBringsUpTheProcessWideObjectsOnce) {
   EXPECT_EQ(MonetizationManager::Singleton(), monetization);
   EXPECT_EQ(InputSettingManager::Singleton(), input);
   EXPECT_EQ(runtime.scenes().FindObjectsOfType<MonetizationManager>().size(), 1u);
+}
+
+TEST_F(GameScenesTest, AMapOpensAfterTheMenuAndEscapeLeadsBack) {
+  RegisterGameScenes(LoadGameContent(ResolveContentFolder({})));
+  EXPECT_FALSE(OpenMapAfterMenu("NoSuchMap"));
+  EXPECT_TRUE(runtime.log().Contains(LogLevel::Error, "MapFoundry"));  // the known maps are named
+
+  ASSERT_TRUE(OpenMapAfterMenu("MapMeadow"));
+  runtime.Frames(4, 1.0f / 60);
+  EXPECT_EQ(runtime.scenes().activeScene().name(), FindMap("MapMeadow")->scene.SceneName());
+  EXPECT_NE(GameObject::Find(kPreviewCharacterName), nullptr);
+  EXPECT_NE(GameInstance::Singleton(), nullptr);  // brought up by the menu first
+
+  PhysicalInput::Current().InjectKey(KeyCode::Escape, true);
+  runtime.Frames(2, 1.0f / 60);
+  EXPECT_EQ(runtime.scenes().activeScene().name(), kMenuSceneName);
+  EXPECT_EQ(GameObject::Find(kPreviewCharacterName), nullptr);
 }
 
 }  // namespace
