@@ -25,6 +25,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ProceduralAnimation.h"
+#include "platform/render/WorldLabel.h"
 
 namespace gb {
 
@@ -165,6 +166,8 @@ PreviewCharacter* SpawnPreviewCharacter(Scene& scene) {
     model->gameObject()->AddComponentWith<ProceduralAnimation>(
         [](ProceduralAnimation& a) { a.style = ProceduralAnimation::Style::Character; });
   }
+
+  root->AddComponentWith<WorldLabel>([](WorldLabel& label) { label.text = PlayerSave::GetPlayerName(); });
 
   if (MapCameraFocus* focus = FirstInScene<MapCameraFocus>(scene)) focus->target.Reset(root->transform());
   return preview;
