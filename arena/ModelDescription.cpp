@@ -8,6 +8,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/TemplateRegistry.h"
 #include "platform/model/Animator.h"
+#include "platform/render/ProceduralAnimation.h"
 
 namespace gb {
 namespace {
@@ -57,6 +58,10 @@ GameObject* ModelDescription::Build() const {
   GameObject* object = BuildNode(root, nullptr);
   if (animator || character) object->AddComponent<Animator>();
   if (character) {
+    // A body walks, jumps and falls as its animator's parameters say.
+    object->AddComponentWith<ProceduralAnimation>([](ProceduralAnimation& a) {
+      a.style = ProceduralAnimation::Style::Character;
+    });
     const CharacterContainers& c = *character;
     object->AddComponentWith<CharacterModel>([&](CharacterModel& m) {
       m.headContainer = NodeAt(object, c.head);

@@ -89,6 +89,7 @@ CharacterModel* AddPlainBody(Transform* parent) {
   shape->offset = {0, 0.5f, 0};
   shape->color = {0.95f, 0.85f, 0.25f, 1};
   body->AddComponent<Animator>();
+  body->AddComponentWith<ProceduralAnimation>([](ProceduralAnimation& a) { a.style = ProceduralAnimation::Style::Character; });
   return body->AddComponent<CharacterModel>();
 }
 
@@ -161,11 +162,6 @@ PreviewCharacter* SpawnPreviewCharacter(Scene& scene) {
     p.moveSpeed = static_cast<float>(map->gameplay.minMoveSpeed) * kPreviewSpeedRate;
   });
   preview->setCharacterModel(model);
-  // The body's walk and idle follow its animator's parameters.
-  if (!model->GetComponent<ProceduralAnimation>()) {
-    model->gameObject()->AddComponentWith<ProceduralAnimation>(
-        [](ProceduralAnimation& a) { a.style = ProceduralAnimation::Style::Character; });
-  }
 
   root->AddComponentWith<WorldLabel>([](WorldLabel& label) { label.text = PlayerSave::GetPlayerName(); });
 
