@@ -640,6 +640,8 @@ void NetworkClient::OnDestroy(std::int32_t viewId, std::int32_t sender) {
     auto it = _views.find(viewId);
     if (it == _views.end()) return;
     NetworkView* view = it->second.get();
+    // Only views created over the network are destroyed over it; scene views stay.
+    if (view && !view->isNetworked()) return;
     _views.erase(it);
     if (!view) return;
     view->_registered = false;

@@ -865,8 +865,8 @@ const NetObject* RealtimeClient::FindObject(std::int32_t viewId) const {
 }
 
 std::int32_t RealtimeClient::AllocateViewId() const {
-  for (std::int32_t k = 1; k < 1000; ++k) {
-    std::int32_t id = localActor_ * 1000 + k;
+  for (std::int32_t k = 1; k < kViewIdsPerActor; ++k) {
+    std::int32_t id = localActor_ * kViewIdsPerActor + k;
     if (!FindObject(id)) return id;
   }
   return 0;
@@ -875,7 +875,9 @@ std::int32_t RealtimeClient::AllocateViewId() const {
 std::optional<NetObject> RealtimeClient::Instantiate(const std::string& templateName, WireVec3 position,
                                                      WireQuat rotation, std::uint8_t group, Value data,
                                                      bool roomObject, int viewCount) {
-  if (!inRoom() || templateName.empty() || viewCount < 1 || viewCount > 64) return std::nullopt;
+  if (!inRoom() || templateName.empty() || viewCount < 1 ||
+      static_cast<std::size_t>(viewCount) > kMaxViewsPerObject)
+    return std::nullopt;
   if (roomObject && !isMasterClient()) return std::nullopt;
   NetObject o;
   o.templateName = templateName;

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace gb {
+
+// View ids: an actor's objects take actorNr * kViewIdsPerActor + 1 .. + (kViewIdsPerActor - 1);
+// ids below kViewIdsPerActor belong to views placed with a scene. One object has at most
+// kMaxViewsPerObject views.
+inline constexpr std::int32_t kViewIdsPerActor = 1000;
+inline constexpr std::size_t kMaxViewsPerObject = 64;
 
 // Codes of the wire protocol; docs/protocol.md describes each with its parameters.
 

@@ -298,6 +298,10 @@ void ServerCore::OpCreateRoom(Peer& peer, const Message& m) {
   constexpr OpCode op = OpCode::CreateRoom;
   if (!peer.room.empty())
     return Respond(peer, op, ReturnCode::NotAllowedInCurrentState, "Already in a room");
+  if (const Table* props = m.params.GetPtr<Table>(ParamKey::PlayerProperties);
+      props && props->size() > config_.maxPropertyKeys)
+    return Respond(peer, op, ReturnCode::LimitReached,
+                   "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
   App& app = AppOf(peer);
   auto room = std::make_unique<ServerRoom>();
   room->name = m.params.Get<std::string>(ParamKey::RoomName);
@@ -340,6 +344,10 @@ void ServerCore::OpJoinRoom(Peer& peer, const Message& m) {
   constexpr OpCode op = OpCode::JoinRoom;
   if (!peer.room.empty())
     return Respond(peer, op, ReturnCode::NotAllowedInCurrentState, "Already in a room");
+  if (const Table* props = m.params.GetPtr<Table>(ParamKey::PlayerProperties);
+      props && props->size() > config_.maxPropertyKeys)
+    return Respond(peer, op, ReturnCode::LimitReached,
+                   "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
   App& app = AppOf(peer);
   std::string name = m.params.Get<std::string>(ParamKey::RoomName);
   auto it = app.rooms.find(name);
@@ -360,6 +368,10 @@ void ServerCore::OpJoinRandomRoom(Peer& peer, const Message& m) {
   constexpr OpCode op = OpCode::JoinRandomRoom;
   if (!peer.room.empty())
     return Respond(peer, op, ReturnCode::NotAllowedInCurrentState, "Already in a room");
+  if (const Table* props = m.params.GetPtr<Table>(ParamKey::PlayerProperties);
+      props && props->size() > config_.maxPropertyKeys)
+    return Respond(peer, op, ReturnCode::LimitReached,
+                   "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
   App& app = AppOf(peer);
   Table expected;
   if (const Table* t = m.params.GetPtr<Table>(ParamKey::ExpectedProperties)) expected = *t;
@@ -444,15 +456,14 @@ void ServerCore::LeaveRoom(Peer& peer) {
   }
   room.lobbyDirty = true;
   // The leaver's objects go; room objects (owner 0) stay.
-  for (auto o = room.cache.begin(); o != room.cache.end();) {
-    if (o->owner == actorNr) {
+  for (std::size_t i = 0; i < room.cache.size();) {
+    if (room.cache[i].owner == actorNr) {
       SendToRoom(room, Message::Event(EventCode::Destroy)
-                           .With(ParamKey::ViewId, o->viewIds.front())
+                           .With(ParamKey::ViewId, room.cache[i].viewIds.front())
                            .With(ParamKey::Sender, std::int32_t{0}));
-      room.cacheBytes -= o->bytes;
-      o = room.cache.erase(o);
+      i = room.RemoveObject(i);
     } else {
-      ++o;
+      ++i;
     }
   }
   SendToRoom(room, Message::Event(EventCode::Leave).With(ParamKey::ActorNr, actorNr));
@@ -499,13 +510,21 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
     bool settings = m.params.Has(ParamKey::MaxPlayers) || m.params.Has(ParamKey::IsOpen) ||
                     m.params.Has(ParamKey::IsVisible);
     const Value* rp = props ? props->Find(PropertyKeys::Password) : nullptr;
-    if ((settings || rp) && !isMaster)
+    const Value* scene = props ? props->Find(PropertyKeys::LoadedScene) : nullptr;
+    if ((settings || rp || scene) && !isMaster)
       return Respond(peer, op, ReturnCode::NotPermitted,
-                     "Only the master client changes the room's settings and password");
+                     "Only the master client changes the room's settings, password and scene");
+    // Every refusal comes before the first change: a refused update changes nothing.
+    std::int32_t maxPlayers = m.params.Has(ParamKey::MaxPlayers)
+                                  ? m.params.Get<std::int32_t>(ParamKey::MaxPlayers, -1)
+                                  : room.maxPlayers;
+    if (maxPlayers < 0 || maxPlayers > 10000)
+      return Respond(peer, op, ReturnCode::InvalidParameters, "Player limit is out of range");
+    if (props && tooMany(room.properties, *props))
+      return Respond(peer, op, ReturnCode::LimitReached,
+                     "A room holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
     if (m.params.Has(ParamKey::MaxPlayers)) {
-      std::int32_t v = m.params.Get<std::int32_t>(ParamKey::MaxPlayers, -1);
-      if (v < 0 || v > 10000)
-        return Respond(peer, op, ReturnCode::InvalidParameters, "Player limit is out of range");
+      std::int32_t v = maxPlayers;
       if (v != room.maxPlayers) {
         room.maxPlayers = v;
         event.With(ParamKey::MaxPlayers, v);
@@ -522,9 +541,6 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
       event.With(ParamKey::IsVisible, room.isVisible);
       changed = true;
     }
-    if (props && tooMany(room.properties, *props))
-      return Respond(peer, op, ReturnCode::LimitReached,
-                     "A room holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
     if (props) {
       Table copy = *props;
       if (rp) {
@@ -547,8 +563,9 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
     if (props && tooMany(actor->properties, *props))
       return Respond(peer, op, ReturnCode::LimitReached,
                      "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
+    // A nickname is written by its own player only.
     if (const std::string* nick = m.params.GetPtr<std::string>(ParamKey::Nickname);
-        nick && *nick != actor->nickname) {
+        nick && target == peer.actorNr && *nick != actor->nickname) {
       actor->nickname = *nick;
       if (target == peer.actorNr) peer.nickname = *nick;
       event.With(ParamKey::Nickname, *nick);
@@ -652,10 +669,19 @@ void ServerCore::OpInstantiate(Peer& peer, ServerRoom& room, const Message& m) {
     return Respond(peer, op, ReturnCode::LimitReached,
                    "Room \"" + room.name + "\" holds the maximum of " +
                        std::to_string(config_.maxObjectsPerRoom) + " networked objects");
-  for (std::int32_t id : *ids)
-    if (id <= 0 || room.FindObject(id))
+  if (ids->size() > kMaxViewsPerObject)
+    return Respond(peer, op, ReturnCode::InvalidParameters,
+                   "An object has at most " + std::to_string(kMaxViewsPerObject) + " views");
+  // A creator's views are numbered in its own range, actorNr * 1000 + 1 .. 999.
+  const std::int64_t first = static_cast<std::int64_t>(peer.actorNr) * kViewIdsPerActor + 1;
+  const std::int64_t last = first + kViewIdsPerActor - 2;
+  for (std::size_t i = 0; i < ids->size(); ++i) {
+    std::int32_t id = (*ids)[i];
+    bool repeated = std::find(ids->begin(), ids->begin() + static_cast<std::ptrdiff_t>(i), id) != ids->begin() + static_cast<std::ptrdiff_t>(i);
+    if (id < first || id > last || repeated || room.FindObject(id))
       return Respond(peer, op, ReturnCode::InvalidParameters,
                      "View id " + std::to_string(id) + " is invalid or in use");
+  }
   CachedObject o;
   o.owner = owner;
   o.viewIds = *ids;
@@ -675,8 +701,7 @@ void ServerCore::OpInstantiate(Peer& peer, ServerRoom& room, const Message& m) {
                        std::to_string(config_.maxCacheBytesPerRoom) + " bytes of networked objects");
   for (const RoomActor& a : room.actors)
     if (a.peer != peer.id) transport_.Send(a.peer, scratch_, Channel::Reliable);
-  room.cacheBytes += o.bytes;
-  room.cache.push_back(std::move(o));
+  room.AddObject(std::move(o));
 }
 
 void ServerCore::OpDestroy(Peer& peer, ServerRoom& room, const Message& m) {
@@ -691,8 +716,7 @@ void ServerCore::OpDestroy(Peer& peer, ServerRoom& room, const Message& m) {
                    "Only the owner or the master client destroys view " + std::to_string(viewId));
   Message event = Message::Event(EventCode::Destroy);
   event.With(ParamKey::ViewId, o->viewIds.front()).With(ParamKey::Sender, peer.actorNr);
-  room.cacheBytes -= o->bytes;
-  room.cache.erase(room.cache.begin() + (o - room.cache.data()));
+  room.RemoveObject(static_cast<std::size_t>(o - room.cache.data()));
   SendToRoom(room, event, peer.id);
 }
 

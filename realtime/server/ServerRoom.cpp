@@ -31,9 +31,24 @@ bool ServerRoom::MatchesExpected(const Table& expected) const {
 }
 
 CachedObject* ServerRoom::FindObject(std::int32_t viewId) {
-  for (CachedObject& o : cache)
-    if (std::find(o.viewIds.begin(), o.viewIds.end(), viewId) != o.viewIds.end()) return &o;
-  return nullptr;
+  auto it = cachedViewIds.find(viewId);
+  return it == cachedViewIds.end() ? nullptr : &cache[it->second];
+}
+
+void ServerRoom::AddObject(CachedObject object) {
+  for (std::int32_t id : object.viewIds) cachedViewIds[id] = cache.size();
+  cacheBytes += object.bytes;
+  cache.push_back(std::move(object));
+}
+
+std::size_t ServerRoom::RemoveObject(std::size_t index) {
+  cacheBytes -= cache[index].bytes;
+  for (std::int32_t id : cache[index].viewIds) cachedViewIds.erase(id);
+  cache.erase(cache.begin() + static_cast<std::ptrdiff_t>(index));
+  // Objects after the removed one moved down by one.
+  for (auto& [id, at] : cachedViewIds)
+    if (at > index) --at;
+  return index;
 }
 
 Value ServerRoom::LobbyEntry(bool removed) const {

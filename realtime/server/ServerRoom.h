@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "realtime/codec/Value.h"
@@ -45,6 +46,7 @@ class ServerRoom {
   std::int32_t nextActorNr = 1;
   std::vector<CachedObject> cache;
   std::size_t cacheBytes = 0;
+  std::unordered_map<std::int32_t, std::size_t> cachedViewIds;  // view id -> number of its object in `cache`
   bool lobbyDirty = true;
   bool listed = false;  // the lobby has been told of this room and not of its removal
 
@@ -57,6 +59,9 @@ class ServerRoom {
   bool MatchesExpected(const Table& expected) const;
   // The cached object holding viewId, or nullptr.
   CachedObject* FindObject(std::int32_t viewId);
+  void AddObject(CachedObject object);
+  // Removes the cached object at `index`; returns the index of the one after it.
+  std::size_t RemoveObject(std::size_t index);
   // The room's entry of a room list: [name, lobby properties, player count, max players,
   // open, visible, removed].
   Value LobbyEntry(bool removed) const;

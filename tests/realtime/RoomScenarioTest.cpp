@@ -442,6 +442,59 @@ TEST_F(ThreeInRoom, ServerRefusesCreationAndDestructionOutsideTheRules) {
   EXPECT_EQ(a.events.created.size(), 1u);
 }
 
+TEST_F(ThreeInRoom, ServerGuardsViewIdsSettingsAndNicknames) {
+  // c (actor 3) speaks raw requests that the client core would never send.
+  auto raw = [&](Message m) {
+    std::vector<std::uint8_t> bytes = m.Encode();
+    c.transport.Send(1, bytes, Channel::Reliable);
+  };
+  Int32Array tooMany;
+  for (std::int32_t k = 1; k <= static_cast<std::int32_t>(kMaxViewsPerObject) + 1; ++k) tooMany.push_back(3000 + k);
+  struct Case {
+    Int32Array ids;
+    const char* why;
+  };
+  const std::vector<Case> refused = {
+      {Int32Array{999}, "a scene view's id (the match manager's)"},
+      {Int32Array{1001}, "an id of actor 1's range"},
+      {Int32Array{3005, 3005}, "the same id twice"},
+      {tooMany, "more views than one object may have"},
+  };
+  for (const Case& c2 : refused) {
+    raw(Message::Request(OpCode::Instantiate).With(ParamKey::Template, "Bomb").With(ParamKey::ViewIds, c2.ids));
+  }
+  // The master's scene, limit and the others' nicknames are not c's to change.
+  raw(Message::Request(OpCode::SetProperties).With(ParamKey::Properties, Table{{"_sc", Value("Elsewhere")}}));
+  // A nickname is its own player's to write, even for the master client.
+  std::vector<std::uint8_t> rename = Message::Request(OpCode::SetProperties)
+                                         .With(ParamKey::ActorNr, std::int32_t{3})
+                                         .With(ParamKey::Nickname, std::string("Mallory"))
+                                         .Encode();
+  a.transport.Send(1, rename, Channel::Reliable);
+  w.Step(3);
+  EXPECT_NE(b.client.room()->players.at(3).nickname, "Mallory");
+  EXPECT_EQ(std::count(c.events.log.begin(), c.events.log.end(), "OperationFailed:Instantiate:InvalidParameters"),
+            static_cast<std::ptrdiff_t>(refused.size()));
+  EXPECT_TRUE(c.events.Saw("OperationFailed:SetProperties:NotPermitted"));
+  EXPECT_EQ(a.events.created.size(), 0u);
+  EXPECT_TRUE(a.client.roomScene().empty());
+
+  // A refused update of the master changes nothing, its player limit included.
+  Table keys;
+  for (int i = 0; i < 300; ++i) keys.Set("key" + std::to_string(i), Value(i));
+  std::int32_t limitBefore = a.client.room()->maxPlayers;
+  std::vector<std::uint8_t> bytes = Message::Request(OpCode::SetProperties)
+                                        .With(ParamKey::MaxPlayers, std::int32_t{7})
+                                        .With(ParamKey::Properties, keys)
+                                        .Encode();
+  a.transport.Send(1, bytes, Channel::Reliable);
+  w.Step(3);
+  EXPECT_TRUE(a.events.Saw("OperationFailed:SetProperties:LimitReached"));
+  TestClient& late = w.AddClient();
+  w.ConnectAndJoin(late, "ul", "room");
+  EXPECT_EQ(late.client.room()->maxPlayers, limitBefore);
+}
+
 TEST_F(ThreeInRoom, PropertyChangesCarryOnlyTheChangedKeys) {
   a.client.SetRoomProperties(Table{{"x", Value(std::int32_t{1})}, {"y", Value(std::int32_t{2})}});
   w.Step(3);
