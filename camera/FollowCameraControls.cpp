@@ -47,7 +47,8 @@ float FollowCameraControls::ClampAngle(float angle, float min, float max) {
   } else if (angle > 360) {
     angle -= 360;
   }
-  return std::clamp(angle, min, max);
+  // Not std::clamp: authored limits may come in the wrong order.
+  return angle < min ? min : angle > max ? max : angle;
 }
 
 IAimAssistAvoidanceListener* FollowCameraControls::AimAssistAvoidanceListener() const {
@@ -98,7 +99,7 @@ void FollowCameraControls::Update() {
     _zoomVelocity += InputManager::GetAxis("Mouse ScrollWheel", false) * _zoomSpeed * _zoomSpeedScale;
   }
   float zoom = zoomDistance() + _zoomVelocity;
-  if (_limitZoomDistance) zoom = std::clamp(zoom, _minZoomDistance, _maxZoomDistance);
+  if (_limitZoomDistance) zoom = zoom < _minZoomDistance ? _minZoomDistance : zoom > _maxZoomDistance ? _maxZoomDistance : zoom;
   setZoomDistance(zoom);
 
   _xRotationVelocity = _smoothRotateX ? LerpAngle(_xRotationVelocity, 0, _deltaTime * _rotateXSmoothing) : 0;

@@ -133,7 +133,7 @@ void PhysicalInput::BeginFrame() {
   }
   _scroll = Vec2{0, 0};
   _inputString.clear();
-  const Vec2 pointerBefore = _pointer;
+  Vec2 pointerBefore = _pointer;
 
   std::vector<QueuedEvent> events;
   events.swap(_queue);
@@ -149,6 +149,9 @@ void PhysicalInput::BeginFrame() {
         state.upFrame = frame;
       }
     } else if (auto* pointer = std::get_if<PointerEvent>(&queued)) {
+      // The first position only tells where the pointer is; it is no motion.
+      if (!_pointerKnown) pointerBefore = pointer->position;
+      _pointerKnown = true;
       _pointer = pointer->position;
     } else if (auto* scroll = std::get_if<ScrollEvent>(&queued)) {
       _scroll += scroll->delta;

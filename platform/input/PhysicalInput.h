@@ -151,6 +151,7 @@ class PhysicalInput {
   std::vector<QueuedEvent> _queue;
   std::array<KeyState, kKeyCodeCount> _keys{};
   Vec2 _pointer{0, 0};
+  bool _pointerKnown = false;  // a position has been reported
   Vec2 _pointerDelta{0, 0};
   Vec2 _scroll{0, 0};
   std::vector<Touch> _touches;

@@ -37,11 +37,12 @@ std::string NumberFormat::N(double value, int decimals) {
   double scale = std::pow(10.0, decimals);
   // Round half away from zero at the requested decimal; a nudge of a few units in the last
   // place absorbs binary representation error (1.005 is stored as 1.00499999...).
-  double magnitude = std::fabs(value);
-  double scaledValue = magnitude * scale;
-  double scaled = std::floor(scaledValue + 0.5 + scaledValue * 1e-15);
+  // Long double keeps the largest doubles times 10^15 finite.
+  long double magnitude = std::fabs(static_cast<long double>(value));
+  long double scaledValue = magnitude * static_cast<long double>(scale);
+  long double scaled = std::floor(scaledValue + 0.5L + scaledValue * 1e-15L);
   char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.0f", scaled);
+  std::snprintf(buffer, sizeof buffer, "%.0Lf", scaled);
   std::string_view printed = buffer;
   // Enough leading zeros for one whole digit before the decimals.
   std::size_t width = std::max(printed.size(), static_cast<std::size_t>(decimals) + 1);

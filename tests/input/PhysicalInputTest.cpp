@@ -186,15 +186,23 @@ TEST_F(PhysicalInputTest, DefaultButtonsAndTheirKeys) {
   EXPECT_FALSE(input.GetButton("Vertical"));
 }
 
+TEST_F(PhysicalInputTest, ThePointersFirstPositionIsNoMotion) {
+  input.InjectPointer({640, 360});
+  Frame();
+  EXPECT_EQ(input.mousePosition(), Vec2(640, 360));
+  EXPECT_EQ(input.mouseDelta(), Vec2(0, 0));
+  EXPECT_EQ(input.GetAxis("Mouse X"), 0.0f);
+}
+
 TEST_F(PhysicalInputTest, PointerMotionDrivesMouseAxesForOneFrame) {
-  input.InjectPointer({40, 30});
+  input.InjectPointer({40, 30});  // where the pointer first is
   input.InjectPointer({100, 50});
   Frame();
   EXPECT_EQ(input.mousePosition(), Vec2(100, 50));
-  EXPECT_EQ(input.mouseDelta(), Vec2(100, 50));
-  EXPECT_NEAR(input.GetAxis("Mouse X"), 10.0f, 1e-5f);
-  EXPECT_NEAR(input.GetAxis("Mouse Y"), 5.0f, 1e-5f);
-  EXPECT_NEAR(input.GetAxisRaw("Mouse X"), 10.0f, 1e-5f);
+  EXPECT_EQ(input.mouseDelta(), Vec2(60, 20));
+  EXPECT_NEAR(input.GetAxis("Mouse X"), 6.0f, 1e-5f);
+  EXPECT_NEAR(input.GetAxis("Mouse Y"), 2.0f, 1e-5f);
+  EXPECT_NEAR(input.GetAxisRaw("Mouse X"), 6.0f, 1e-5f);
 
   input.InjectPointer({90, 70});
   Frame();

@@ -47,6 +47,14 @@ TEST(NumberFormatTest, DecimalsAreKeptAndPadded) {
   EXPECT_EQ(NumberFormat::N(-std::numeric_limits<double>::infinity(), 0), "-Infinity");
 }
 
+TEST(NumberFormatTest, HugeFiniteValuesKeepTheirDigits) {
+  EXPECT_EQ(NumberFormat::N(1e20, 0), "100,000,000,000,000,000,000");
+  std::string huge = NumberFormat::N(1e307, 2);
+  EXPECT_EQ(huge.substr(0, 3), "10,") << huge;
+  EXPECT_EQ(huge.substr(huge.size() - 3), ".00") << huge;
+  EXPECT_EQ(huge.find_first_not_of("0123456789,."), std::string::npos) << huge;
+}
+
 TEST(ColorUtilityTest, ParsesHexAndNames) {
   EXPECT_EQ(ColorUtility::ParseHtmlString("#ff0000"), Vec4(1, 0, 0, 1));
   EXPECT_EQ(ColorUtility::ParseHtmlString("#00FF0080"), Vec4(0, 1, 0, 128 / 255.0f));
