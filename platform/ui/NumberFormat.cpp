@@ -40,7 +40,9 @@ std::string NumberFormat::N(double value, int decimals) {
   // Long double keeps the largest doubles times 10^15 finite.
   long double magnitude = std::fabs(static_cast<long double>(value));
   long double scaledValue = magnitude * static_cast<long double>(scale);
-  long double scaled = std::floor(scaledValue + 0.5L + scaledValue * 1e-15L);
+  // Past 2^52 every double is a whole number already: nothing to round, nothing to nudge.
+  long double scaled = scaledValue < 4503599627370496.0L ? std::floor(scaledValue + 0.5L + scaledValue * 1e-15L)
+                                                          : std::floor(scaledValue);
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, "%.0Lf", scaled);
   std::string_view printed = buffer;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdint>
 #include <limits>
 
@@ -49,9 +51,13 @@ TEST(NumberFormatTest, DecimalsAreKeptAndPadded) {
 
 TEST(NumberFormatTest, HugeFiniteValuesKeepTheirDigits) {
   EXPECT_EQ(NumberFormat::N(1e20, 0), "100,000,000,000,000,000,000");
+  // Every digit of the double nearest 10^307, as printf writes them, grouped.
   std::string huge = NumberFormat::N(1e307, 2);
-  EXPECT_EQ(huge.substr(0, 3), "10,") << huge;
-  EXPECT_EQ(huge.substr(huge.size() - 3), ".00") << huge;
+  char exact[400];
+  std::snprintf(exact, sizeof exact, "%.2f", 1e307);
+  std::string ungrouped = huge;
+  std::erase(ungrouped, ',');
+  EXPECT_EQ(ungrouped, exact);
   EXPECT_EQ(huge.find_first_not_of("0123456789,."), std::string::npos) << huge;
 }
 
