@@ -69,18 +69,20 @@ std::unique_ptr<Runtime> GameApp::Boot() {
 }
 
 int GameApp::Run() {
-  std::unique_ptr<ScriptRunner> script;
+  // A bad script is refused before anything starts.
+  ScriptRunner::Loaded loaded;
   if (!_options.script.empty()) {
-    ScriptRunner::Loaded loaded = ScriptRunner::Load(_options.script);
+    loaded = ScriptRunner::Load(_options.script);
     if (!loaded.runner) {
       std::cerr << "gridblast: " << loaded.error << std::endl;
       return ScriptRunner::kFailureExitCode;
     }
-    script = std::move(loaded.runner);
   }
 
   std::unique_ptr<Runtime> runtime = Boot();
   Runtime::Scope scope(*runtime);
+  // Declared after the runtime, so it leaves the runtime's frame hooks before the runtime goes.
+  std::unique_ptr<ScriptRunner> script = std::move(loaded.runner);
 
   try {
     PlayerPrefs::Open();
@@ -113,7 +115,6 @@ int GameApp::Run() {
   if (script) {
     if (!script->finished()) Log::Error("The game ended before the script " + _options.script.string() + " did.");
     code = script->finished() ? script->exitCode() : ScriptRunner::kFailureExitCode;
-    script.reset();  // before the runtime it is hooked into
   }
   Window::Close();
   return code;

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "arena/ModelDescription.h"
-#include "net/ContentFolder.h"
+#include "platform/content/ContentFolder.h"
 #include "platform/content/ContentReader.h"
 #include "platform/engine/TemplateRegistry.h"
 

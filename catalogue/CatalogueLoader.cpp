@@ -7,7 +7,7 @@
 #include "catalogue/CharacterData.h"
 #include "catalogue/CustomEquipmentData.h"
 #include "catalogue/HeadData.h"
-#include "net/ContentFolder.h"
+#include "platform/content/ContentFolder.h"
 #include "platform/content/AssetLibrary.h"
 #include "platform/content/ContentReader.h"
 #include "platform/engine/TemplateRegistry.h"

@@ -14,6 +14,7 @@
 #include "monetization/MonetizationManager.h"
 #include "monetization/PlayerPrefsMonetizationSave.h"
 #include "platform/content/AssetLibrary.h"
+#include "platform/content/ContentFolder.h"
 #include "platform/content/ContentReader.h"
 #include "platform/engine/GameObject.h"
 
@@ -45,7 +46,12 @@ int NonNegative(const ContentReader& entry, const std::string& field, int fallba
 
 using Currencies = std::vector<InGameCurrencySetting>;
 
+// The fields every product kind has, and those of products paid with in-game currency.
+#define GB_PRODUCT_FIELDS "name", "category", "iconTexture", "previewTexture"
+#define GB_IN_GAME_PRODUCT_FIELDS GB_PRODUCT_FIELDS, "title", "description", "pricesOption", "price", "prices", "canBuyOnlyOnce"
+
 InGameCurrency ReadAmount(const ContentReader& entry, const Currencies& currencies) {
+  RejectUnknownFields(entry, {"id", "amount"});
   InGameCurrency amount;
   amount.id = entry.String("id");
   bool known = std::any_of(currencies.begin(), currencies.end(),
@@ -133,16 +139,6 @@ void CheckPackageCycles(const std::vector<std::pair<InGamePackageData*, const Pe
   }
 }
 
-std::vector<fs::path> JsonFilesIn(const fs::path& folder) {
-  if (!fs::is_directory(folder)) throw ContentError(folder.string(), "", "is not a content folder");
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 }  // namespace
 
 MonetizationSettings LoadCurrencies(const fs::path& contentFolder) {
@@ -158,6 +154,7 @@ MonetizationSettings LoadCurrencies(const fs::path& contentFolder) {
   std::set<std::string> ids;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     ContentReader entry(entries[i].json(), currenciesFile.string(), "currencies[" + std::to_string(i) + "]");
+    RejectUnknownFields(entry, {"id", "startAmount", "name", "symbol"});
     InGameCurrencySetting currency;
     currency.id = entry.String("id");
     if (currency.id.empty()) entry.Fail("field \"id\" must not be empty");
@@ -171,9 +168,12 @@ MonetizationSettings LoadCurrencies(const fs::path& contentFolder) {
   const fs::path settingsFile = folder / "settings.json";
   const nlohmann::json settingsJson = ReadContentFile(settingsFile);
   ContentReader root = FileReader(settingsJson, settingsFile);
+  RejectUnknownFields(root, {"ads", "save"});
 
   if (root.Has("ads")) {
     ContentReader ads = root.Object("ads");
+    RejectUnknownFields(ads, {"androidGameId", "iosGameId", "testMode", "rewardVideoPlacement", "rewards",
+                              "overrideActions"});
     settings.androidGameId = ads.String("androidGameId", "");
     settings.iosGameId = ads.String("iosGameId", "");
     settings.testMode = ads.Bool("testMode", false);
@@ -181,6 +181,7 @@ MonetizationSettings LoadCurrencies(const fs::path& contentFolder) {
     std::vector<ContentReader> rewards = ads.Objects("rewards");
     for (std::size_t i = 0; i < rewards.size(); ++i) {
       ContentReader entry(rewards[i].json(), settingsFile.string(), EntryName("ads.rewards", i, rewards[i]));
+      RejectUnknownFields(entry, {"currencies", "items", "randomWeight"});
       MonetizationSettings::AdsRewardEntry reward;
       reward.currencies = ReadAmounts(entry, "currencies", settings.currencies);
       reward.itemNames = entry.Strings("items");
@@ -192,6 +193,7 @@ MonetizationSettings LoadCurrencies(const fs::path& contentFolder) {
     std::vector<ContentReader> actions = ads.Objects("overrideActions");
     for (std::size_t i = 0; i < actions.size(); ++i) {
       ContentReader entry(actions[i].json(), settingsFile.string(), EntryName("ads.overrideActions", i, actions[i]));
+      RejectUnknownFields(entry, {"placement", "weight"});
       MonetizationSettings::OverrideActionEntry action;
       action.placement = entry.String("placement");
       action.weight = NonNegative(entry, "weight", 1);
@@ -201,6 +203,7 @@ MonetizationSettings LoadCurrencies(const fs::path& contentFolder) {
 
   if (root.Has("save")) {
     ContentReader save = root.Object("save");
+    RejectUnknownFields(save, {"backend", "salt"});
     std::string backend = save.String("backend", "aes");
     if (backend == "plain") {
       settings.saveBackend = MonetizationSaveBackend::Plain;
@@ -225,14 +228,16 @@ std::vector<BaseProductData*> LoadProducts(const fs::path& contentFolder, const 
   std::vector<PendingItems> pending;
   std::vector<std::pair<InGamePackageData*, std::size_t>> packages;  // package, index into pending
 
-  for (const fs::path& file : JsonFilesIn(MonetizationFolder(contentFolder) / "products")) {
+  for (const fs::path& file : ContentFilesIn(MonetizationFolder(contentFolder) / "products")) {
     const nlohmann::json json = ReadContentFile(file);
     ContentReader root = FileReader(json, file);
+    RejectUnknownFields(root, {"products", "packages", "iapProducts"});
     const std::string fileName = file.string();
 
     std::vector<ContentReader> list = root.Objects("products");
     for (std::size_t i = 0; i < list.size(); ++i) {
       ContentReader entry(list[i].json(), fileName, EntryName("products", i, list[i]));
+      RejectUnknownFields(entry, {GB_IN_GAME_PRODUCT_FIELDS});
       auto product = std::make_shared<InGameProductData>();
       ReadInGameProduct(entry, currencies, *product);
       AddToLibrary(entry, product);
@@ -242,6 +247,7 @@ std::vector<BaseProductData*> LoadProducts(const fs::path& contentFolder, const 
     list = root.Objects("packages");
     for (std::size_t i = 0; i < list.size(); ++i) {
       ContentReader entry(list[i].json(), fileName, EntryName("packages", i, list[i]));
+      RejectUnknownFields(entry, {GB_IN_GAME_PRODUCT_FIELDS}, {"currencies", "items"});
       auto package = std::make_shared<InGamePackageData>();
       ReadInGameProduct(entry, currencies, *package);
       package->currencies = ReadAmounts(entry, "currencies", currencies);
@@ -256,6 +262,7 @@ std::vector<BaseProductData*> LoadProducts(const fs::path& contentFolder, const 
     list = root.Objects("iapProducts");
     for (std::size_t i = 0; i < list.size(); ++i) {
       ContentReader entry(list[i].json(), fileName, EntryName("iapProducts", i, list[i]));
+      RejectUnknownFields(entry, {GB_PRODUCT_FIELDS}, {"productId", "currencies", "items"});
       auto product = std::make_shared<IapProductData>();
       ReadProductBase(entry, *product);
       product->productId = entry.String("productId", product->name());

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "net/BaseNetworkGameRule.h"
-#include "net/ContentFolder.h"
+#include "platform/content/ContentFolder.h"
 #include "net/MapData.h"
 #include "platform/content/AssetLibrary.h"
 #include "platform/content/ContentReader.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "net/ContentFolder.h"
+#include "platform/content/ContentFolder.h"
 #include "net/DeathMatchNetworkGameRule.h"
 #include "monetization/InGameProductData.h"
 #include "net/TeamDeathMatchNetworkGameRule.h"

@@ -44,6 +44,8 @@ std::string ContentReader::String(const std::string& field, const std::string& f
 int ContentReader::Int(const std::string& field) const {
   const auto& v = Field(field);
   if (!v.is_number_integer()) Fail("field \"" + field + "\" must be an integer");
+  if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX))
+    Fail("field \"" + field + "\" is out of the 32-bit range");
   auto n = v.get<long long>();
   if (n < INT32_MIN || n > INT32_MAX) Fail("field \"" + field + "\" is out of the 32-bit range");
   return static_cast<int>(n);

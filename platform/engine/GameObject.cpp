@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -81,6 +82,13 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::Attach(std::shared_ptr<Component> component, const std::function<void()>& configure) {
   Component* raw = component.get();
+  if (destroyed() || _destroying) {
+    // The component is kept by nobody and never wakes; its object is going.
+    Log::Error("A component cannot be added to '" + _name + "' while it is being destroyed.");
+    raw->_destroyed = true;
+    _orphans.push_back(std::move(component));
+    return;
+  }
   raw->_gameObject = this;
   _components.push_back(std::move(component));
   Runtime& runtime = Runtime::Current();
@@ -127,10 +135,11 @@ void GameObject::PropagateActivation(bool nowActive) {
       }
     }
   }
-  auto children = _transform->children();
-  for (Transform* child : children) {
-    GameObject* o = child->gameObject();
-    if (o->_activeSelf) o->PropagateActivation(nowActive);
+  // Callbacks may destroy siblings at once: hold the children weakly.
+  std::vector<Ref<GameObject>> children;
+  for (Transform* child : _transform->children()) children.emplace_back(child->gameObject());
+  for (const Ref<GameObject>& child : children) {
+    if (GameObject* o = child.get(); o && o->_activeSelf) o->PropagateActivation(nowActive);
   }
 }
 
@@ -138,8 +147,12 @@ void GameObject::DestroyTree() {
   if (destroyed()) return;
   auto keepAlive = shared_from_this();
   _destroyPending = true;
-  auto children = _transform->children();
-  for (Transform* child : children) child->gameObject()->DestroyTree();
+  _destroying = true;
+  std::vector<Ref<GameObject>> children;
+  for (Transform* child : _transform->children()) children.emplace_back(child->gameObject());
+  for (const Ref<GameObject>& child : children) {
+    if (GameObject* o = child.get()) o->DestroyTree();
+  }
   Runtime& runtime = Runtime::Current();
   auto components = _components;
   for (const auto& c : components) {

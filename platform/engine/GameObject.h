@@ -113,6 +113,9 @@ class GameObject : public Object {
   Transform* _transform = nullptr;
   Scene* _scene = nullptr;
   std::vector<std::shared_ptr<Component>> _components;
+  bool _destroying = false;  // DestroyTree has begun
+  // Components refused while the object was being destroyed; freed with the object.
+  std::vector<std::shared_ptr<Component>> _orphans;
 };
 
 // Destroys at the end of the frame (children and components with it).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 
 namespace gb {
@@ -42,9 +43,13 @@ void Scene::MoveTree(GameObject* root, Scene& target) {
 void Scene::DestroyAll() {
   // Roots first; each takes its children with it.
   while (true) {
-    auto roots = GetRootGameObjects();
+    // Destruction callbacks may destroy other roots at once: hold them weakly.
+    std::vector<Ref<GameObject>> roots;
+    for (GameObject* root : GetRootGameObjects()) roots.emplace_back(root);
     if (roots.empty()) break;
-    for (GameObject* root : roots) DestroyImmediate(root);
+    for (const Ref<GameObject>& root : roots) {
+      if (GameObject* o = root.get()) DestroyImmediate(o);
+    }
   }
   _objects.clear();
 }

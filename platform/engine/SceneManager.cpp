@@ -32,7 +32,7 @@ bool SceneManager::LoadScene(const std::string& name) {
     Log::Error("Scene '" + name + "' couldn't be loaded because it is not registered.");
     return false;
   }
-  _async.reset();
+  AbandonAsyncLoad();
   _pendingName = name;
   return true;
 }
@@ -43,9 +43,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return nullptr;
   }
   _pendingName.clear();
-  if (_async && _async->scene) {
-    _async->scene->DestroyAll();
-  }
+  AbandonAsyncLoad();
   _async = std::make_unique<AsyncLoad>();
   _async->operation = std::make_shared<AsyncOperation>();
   _async->operation->_sceneName = name;
@@ -119,8 +117,14 @@ void SceneManager::ProcessPending() {
   }
 }
 
-void SceneManager::UnloadAll() {
+void SceneManager::AbandonAsyncLoad() {
+  // The half-built scene's objects are destroyed properly: disabled, told, unregistered.
+  if (_async && _async->scene) _async->scene->DestroyAll();
   _async.reset();
+}
+
+void SceneManager::UnloadAll() {
+  AbandonAsyncLoad();
   _pendingName.clear();
   for (auto& s : _scenes) {
     if (!s->_persistent) s->DestroyAll();

@@ -68,6 +68,7 @@ class SceneManager {
 
  private:
   std::unique_ptr<Scene> NewScene(const std::string& name);
+  void AbandonAsyncLoad();
   void BuildStep(Scene& scene, const SceneBuildStep& step);
   // Unloads every scene but the persistent one and makes `scene` the active scene.
   Scene& Replace(std::unique_ptr<Scene> scene);

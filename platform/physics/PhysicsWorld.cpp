@@ -371,6 +371,8 @@ struct PhysicsWorld::Impl {
       }
       RememberPose(body);
       body.geometry = body.collider->WorldGeometry();
+      // Bullet sized the box before the solver moved the body; queries must see where it is now.
+      world.updateSingleAabb(body.object.get());
     }
     // The stamp is left behind on purpose: colliders that follow a moved body resync next time.
   }
@@ -386,14 +388,18 @@ struct PhysicsWorld::Impl {
   }
 
   // Calls the contact callback on every component of `object`, while both sides still exist.
-  static void Notify(GameObject* object, const Ref<Collider>& other, bool trigger, Phase phase,
-                     const Collision& collision) {
+  static void Notify(GameObject* object, const Ref<Collider>& self, const Ref<Collider>& other, bool trigger,
+                     Phase phase, const Collision& collision) {
     if (!object || object->destroyed() || !object->activeInHierarchy()) return;
     auto keepAlive = object->shared_from_this();
     auto components = object->components();  // callbacks may add or remove components
     for (const auto& c : components) {
       Collider* o = other.get();
-      if (!o || object->destroyed() || !object->activeInHierarchy()) return;
+      Collider* s = self.get();
+      if (!o || !s || object->destroyed() || !object->activeInHierarchy()) return;
+      // A callback that took either collider out of the world has ended the contact (its exit
+      // was delivered at once): later components get no stale enter or stay.
+      if (phase != Phase::Exit && (!o->_body || !s->_body)) return;
       if (c->destroyed() || !c->awoken()) continue;
       if (trigger) {
         switch (phase) {
@@ -435,8 +441,8 @@ struct PhysicsWorld::Impl {
     if (skipDying && own->destroyPending()) return;
     Rigidbody* rb = self->attachedRigidbody();
     Ref<GameObject> bodyObject = rb && rb->gameObject() != own ? rb->gameObject() : nullptr;
-    Notify(own, otherRef, trigger, phase, collision);
-    if (bodyObject) Notify(bodyObject.get(), otherRef, trigger, phase, collision);
+    Notify(own, selfRef, otherRef, trigger, phase, collision);
+    if (bodyObject) Notify(bodyObject.get(), selfRef, otherRef, trigger, phase, collision);
   }
 
   void Dispatch(const Event& event, std::uint64_t dyingId = 0) {

@@ -103,7 +103,11 @@ void PreferenceStore::Open() {
   }
   sqlite3_extended_result_codes(_db, 1);
   sqlite3_busy_timeout(_db, 5000);
+  // Closing a connection checkpoints a write-ahead log into the file; a file that is refused
+  // must be left exactly as it was, log and all.
+  sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   const bool fresh = Validate();
+  sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   // SQLite quietly opens a file it may not write read-only; every write would fail later.
   if (sqlite3_db_readonly(_db, "main") == 1) {
     throw PreferenceStoreError(_file, "the file is read-only for this user");

@@ -112,6 +112,7 @@ TEST(IntAttributeTest, Calculate) {
       {0, 100, 0.5f, 2, 5, 50},  // sqrt(1/4) = 0.5
       {10, 20, 1, 3, 1, 10},     // a single level: minValue
       {10, 20, 1, 3, 0, 10},
+      {10, 20, -1, 1, 1, 10},    // negative growth with a single level: still minValue
       {10, 20, 0, 1, 1, 20},     // growth 0: maxValue at every level
       {10, 20, 0, 1, 10, 20},
       {10, 20, 0, 7, 10, 20},

@@ -41,7 +41,7 @@ TEST(ContentReaderTest, ReadsTypedFieldsWithFallbacks) {
 }
 
 TEST(ContentReaderTest, ErrorsNameFileEntryAndField) {
-  json j = json::parse(R"({"start":"many","big":9999999999,"tags":[1]})");
+  json j = json::parse(R"({"start":"many","big":9999999999,"huge":18446744073709551615,"tags":[1]})");
   ContentReader r(j, "currencies.json", "coin");
   struct Case {
     std::function<void()> read;
@@ -51,6 +51,7 @@ TEST(ContentReaderTest, ErrorsNameFileEntryAndField) {
       {[&] { r.String("name"); }, "currencies.json: entry \"coin\": field \"name\" is missing"},
       {[&] { r.Int("start"); }, "currencies.json: entry \"coin\": field \"start\" must be an integer"},
       {[&] { r.Int("big"); }, "field \"big\" is out of the 32-bit range"},
+      {[&] { r.Int("huge"); }, "field \"huge\" is out of the 32-bit range"},
       {[&] { r.Strings("tags"); }, "field \"tags\" must be an array of strings"},
       {[&] { r.Bool("start", false); }, "field \"start\" must be true or false"},
   };

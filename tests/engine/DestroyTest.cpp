@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Runtime.h"
@@ -96,6 +98,71 @@ TEST_F(DestroyTest, OnDestroyMayDestroyMoreObjects) {
   Destroy(a);
   runtime.Frame(0.01f);
   EXPECT_FALSE(bRef);
+}
+
+TEST_F(DestroyTest, CallbacksMayDestroyOtherObjectsAtOnce) {
+  // OnDisable of one child destroys its sibling immediately while the parent is deactivated;
+  // OnDestroy of one root destroys another root immediately while the scene is unloaded.
+  struct Killer : Component {
+    GameObject* victim = nullptr;
+    bool onDisable = false;
+    void OnDisable() override {
+      if (onDisable && victim) DestroyImmediate(std::exchange(victim, nullptr));
+    }
+    void OnDestroy() override {
+      if (victim) DestroyImmediate(std::exchange(victim, nullptr));
+    }
+  };
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* first = GameObject::Create("first", parent->transform());
+  GameObject* second = GameObject::Create("second", parent->transform());
+  Ref<GameObject> secondRef(second);
+  first->AddComponentWith<Killer>([&](Killer& k) {
+    k.victim = second;
+    k.onDisable = true;
+  });
+  MakeRecorder(second, "second");
+  parent->SetActive(false);
+  EXPECT_FALSE(secondRef);
+
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  Ref<GameObject> bRef(b);
+  a->AddComponentWith<Killer>([&](Killer& k) { k.victim = b; });
+  runtime.scenes().Register("next", [](Scene&) {});
+  runtime.scenes().LoadScene("next");
+  runtime.Frame(0.01f);
+  EXPECT_FALSE(bRef);
+  EXPECT_EQ(runtime.scenes().activeScene().name(), "next");
+}
+
+TEST_F(DestroyTest, AComponentAddedDuringDestructionIsRefused) {
+  struct Late : Component {};
+  struct AddsInOnDestroy : Component {
+    Late* added = nullptr;
+    void OnDestroy() override { added = gameObject()->AddComponent<Late>(); }
+  };
+  GameObject* o = GameObject::Create("a");
+  o->AddComponent<AddsInOnDestroy>();
+  DestroyImmediate(o);
+  runtime.Frames(2, 0.01f);  // nothing of the object is left to update
+  EXPECT_TRUE(runtime.log().Contains(LogLevel::Error, "while it is being destroyed"));
+}
+
+TEST_F(DestroyTest, AnAbandonedAsyncLoadDestroysItsHalfBuiltScene) {
+  runtime.scenes().Register("big", std::vector<SceneBuildStep>{
+                                       [this](Scene&) { MakeRecorder(GameObject::Create("early"), "early"); },
+                                       [](Scene&) {},
+                                       [](Scene&) {},
+                                   });
+  runtime.scenes().Register("menu", [](Scene&) {});
+  runtime.scenes().LoadSceneAsync("big");
+  runtime.Frame(0.01f);  // the first step has built "early"
+  ASSERT_FALSE(journal.empty());
+  runtime.scenes().LoadScene("menu");
+  runtime.Frames(2, 0.01f);
+  EXPECT_EQ(journal.back(), "early.OnDestroy");
+  EXPECT_EQ(runtime.scenes().activeScene().name(), "menu");
 }
 
 }  // namespace

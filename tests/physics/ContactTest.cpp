@@ -49,6 +49,22 @@ TEST_F(TriggerTest, EnterStayExitArriveInOrderOnBothObjects) {
   EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(TriggerTest, AnEnterThatSwitchesTheOtherOffLeavesNoStaleEnterBehind) {
+  // The hero's first component takes the pickup away in its enter; its second component
+  // (recorded after it) must not get an enter for a contact that has already ended.
+  struct TakesPickup : Component {
+    void OnTriggerEnter(Collider* other) override { other->gameObject()->SetActive(false); }
+  };
+  GameObject* hero = character->gameObject();
+  DestroyImmediate(hero->GetComponent<test::ContactRecorder>());
+  hero->AddComponent<TakesPickup>();
+  Record(character);
+  MoveHero(2.8f);
+  runtime.Frames(2, kStep);
+  // The exit comes at once, as the pickup leaves; nothing follows it.
+  EXPECT_EQ(Entries("hero."), Journal{"hero.TriggerExit:pickup"});
+}
+
 TEST_F(TriggerTest, ContactsNeedARigidBodyOnOneSide) {
   DestroyImmediate(body);
   MoveHero(3);

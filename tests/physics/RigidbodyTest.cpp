@@ -30,6 +30,21 @@ TEST_F(RigidbodyTest, CharacterMovedIntoAWallIsPushedOut) {
   EXPECT_TRUE(Physics::OverlapSphere({0.52f, 0, 0.1f}, 0.001f, 1 << 8).empty());
 }
 
+TEST_F(RigidbodyTest, QueriesFindABodyWhereTheSolverPutItAtOnce) {
+  Box("wall", {1, 0, 0}, 11);
+  SphereCollider* ball = Sphere("ball", {0, 0, 0}, 0.4f, 8);
+  Body(ball);
+  runtime.Frame(kStep);
+  ball->transform()->setPosition({0.3f, 0, 0});  // 0.2 deep into the wall's face
+  runtime.Frame(kStep);                           // one step pushes it part of the way out
+  float x = Pos(ball).x;
+  ASSERT_LT(x, 0.3f);
+  // A probe just inside the ball's new left side, beyond where its left side was before.
+  std::vector<Collider*> hits = Physics::OverlapSphere({x - 0.39f, 0, 0}, 0.005f, 1 << 8);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0], ball);
+}
+
 TEST_F(RigidbodyTest, GravityAndVelocityMoveDynamicBodiesOnly) {
   struct Case {
     const char* name;

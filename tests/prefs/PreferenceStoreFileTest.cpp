@@ -158,6 +158,27 @@ TEST(PreferenceStoreFileTest, ADamagedOrForeignFileIsRefusedAndLeftUnchanged) {
   }
 }
 
+TEST(PreferenceStoreFileTest, ARefusedFileKeepsItsWriteAheadLogUntouched) {
+  // A foreign database in WAL mode whose last writes still sit in its log, as a crash leaves it.
+  test::TempFolder folder;
+  const auto file = folder.path() / "prefs.db";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE other(x); INSERT INTO other VALUES (1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(db);
+  const auto wal = std::filesystem::path(file.string() + "-wal");
+  ASSERT_TRUE(std::filesystem::exists(wal));
+  const std::string dbBefore = ReadFile(file);
+  const std::string walBefore = ReadFile(wal);
+  EXPECT_THROW(PreferenceStore store(folder.path()), PreferenceStoreError);
+  EXPECT_EQ(ReadFile(file), dbBefore);
+  ASSERT_TRUE(std::filesystem::exists(wal));
+  EXPECT_EQ(ReadFile(wal), walBefore);
+}
+
 TEST(PreferenceStoreFileTest, AnEmptyFileOrDatabaseIsTakenAsANewStore) {
   for (bool emptyDatabase : {false, true}) {
     SCOPED_TRACE(emptyDatabase ? "empty database" : "zero-byte file");

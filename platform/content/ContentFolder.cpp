@@ -1,4 +1,4 @@
-#include "net/ContentFolder.h"
+#include "platform/content/ContentFolder.h"
 
 #include <algorithm>
 #include <string>
