@@ -38,12 +38,6 @@ std::string EntryName(const std::string& list, std::size_t index, const ContentR
   return label;
 }
 
-int NonNegative(const ContentReader& entry, const std::string& field, int fallback) {
-  int value = entry.Int(field, fallback);
-  if (value < 0) entry.Fail("field \"" + field + "\" must not be negative");
-  return value;
-}
-
 using Currencies = std::vector<InGameCurrencySetting>;
 
 // The fields every product kind has, and those of products paid with in-game currency.
@@ -57,7 +51,7 @@ InGameCurrency ReadAmount(const ContentReader& entry, const Currencies& currenci
   bool known = std::any_of(currencies.begin(), currencies.end(),
                            [&](const InGameCurrencySetting& c) { return c.id == amount.id; });
   if (!known) entry.Fail("currency \"" + amount.id + "\" is not a loaded currency");
-  amount.amount = NonNegative(entry, "amount", 0);
+  amount.amount = entry.NonNegativeInt("amount", 0);
   return amount;
 }
 
@@ -159,7 +153,7 @@ MonetizationSettings LoadCurrencies(const fs::path& contentFolder) {
     currency.id = entry.String("id");
     if (currency.id.empty()) entry.Fail("field \"id\" must not be empty");
     if (!ids.insert(currency.id).second) entry.Fail("currency id \"" + currency.id + "\" is defined twice");
-    currency.startAmount = NonNegative(entry, "startAmount", 0);
+    currency.startAmount = entry.NonNegativeInt("startAmount", 0);
     currency.name = entry.String("name", currency.id);
     currency.symbol = entry.String("symbol", "");
     settings.currencies.push_back(currency);
@@ -185,7 +179,7 @@ MonetizationSettings LoadCurrencies(const fs::path& contentFolder) {
       MonetizationSettings::AdsRewardEntry reward;
       reward.currencies = ReadAmounts(entry, "currencies", settings.currencies);
       reward.itemNames = entry.Strings("items");
-      reward.randomWeight = NonNegative(entry, "randomWeight", 1);
+      reward.randomWeight = entry.NonNegativeInt("randomWeight", 1);
       reward.file = settingsFile.string();
       reward.entry = entry.entry();
       settings.adsRewards.push_back(std::move(reward));
@@ -196,7 +190,7 @@ MonetizationSettings LoadCurrencies(const fs::path& contentFolder) {
       RejectUnknownFields(entry, {"placement", "weight"});
       MonetizationSettings::OverrideActionEntry action;
       action.placement = entry.String("placement");
-      action.weight = NonNegative(entry, "weight", 1);
+      action.weight = entry.NonNegativeInt("weight", 1);
       settings.adsOverrideActions.push_back(action);
     }
   }

@@ -12,12 +12,6 @@
 namespace gb {
 namespace {
 
-std::int32_t NonNegative(const ContentReader& entry, const std::string& field, std::int32_t fallback = 0) {
-  std::int32_t value = entry.Int(field, fallback);
-  if (value < 0) entry.Fail("field \"" + field + "\" must not be negative");
-  return value;
-}
-
 using Currencies = std::vector<InGameCurrencySetting>;
 
 AdsReward ReadReward(const ContentReader& r, const Currencies& currencies) {
@@ -25,7 +19,7 @@ AdsReward ReadReward(const ContentReader& r, const Currencies& currencies) {
   AdsReward reward;
   for (const ContentReader& c : r.Objects("currencies")) {
     RejectUnknownFields(c, {"id", "amount"});
-    InGameCurrency amount{c.String("id"), NonNegative(c, "amount")};
+    InGameCurrency amount{c.String("id"), c.NonNegativeInt("amount")};
     bool known = false;
     for (const auto& setting : currencies) known = known || setting.id == amount.id;
     if (!known) r.Fail("currency \"" + amount.id + "\" is not a loaded currency");
@@ -36,7 +30,7 @@ AdsReward ReadReward(const ContentReader& r, const Currencies& currencies) {
     if (!product) r.Fail("item \"" + name + "\" is not a loaded in-game product");
     reward.items.push_back(product);
   }
-  reward.randomWeight = NonNegative(r, "randomWeight");
+  reward.randomWeight = r.NonNegativeInt("randomWeight", 1);  // as for the ads rewards
   return reward;
 }
 
@@ -44,7 +38,7 @@ template <class Rule>
 std::shared_ptr<Rule> MakeMatchRule(const ContentReader& entry, const Currencies& currencies) {
   auto rule = std::make_shared<Rule>();
   rule->uiGameplayPrefab = entry.String("uiGameplayPrefab", "");
-  rule->endMatchCountDown = NonNegative(entry, "endMatchCountDown", rule->endMatchCountDown);
+  rule->endMatchCountDown = entry.NonNegativeInt("endMatchCountDown", rule->endMatchCountDown);
   for (const ContentReader& rank : entry.Objects("rewards")) {
     RejectUnknownFields(rank, {"rewards"});
     MatchReward reward;
@@ -78,10 +72,10 @@ std::vector<BaseNetworkGameRule*> LoadRules(const std::filesystem::path& content
       rule->setName(entry.String("name"));
       rule->title = entry.String("title");
       rule->description = entry.String("description", "");
-      rule->defaultBotCount = NonNegative(entry, "defaultBotCount");
-      rule->defaultMatchTime = NonNegative(entry, "defaultMatchTime");
-      rule->defaultMatchKill = NonNegative(entry, "defaultMatchKill");
-      rule->defaultMatchScore = NonNegative(entry, "defaultMatchScore");
+      rule->defaultBotCount = entry.NonNegativeInt("defaultBotCount");
+      rule->defaultMatchTime = entry.NonNegativeInt("defaultMatchTime");
+      rule->defaultMatchKill = entry.NonNegativeInt("defaultMatchKill");
+      rule->defaultMatchScore = entry.NonNegativeInt("defaultMatchScore");
       BaseNetworkGameRule* added = rule.get();
       if (!AssetLibrary::Current().Add(rule)) entry.Fail("the asset name is already taken");
       loaded.push_back(added);

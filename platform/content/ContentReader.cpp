@@ -52,6 +52,12 @@ int ContentReader::Int(const std::string& field) const {
 }
 int ContentReader::Int(const std::string& field, int fallback) const { return Has(field) ? Int(field) : fallback; }
 
+int ContentReader::NonNegativeInt(const std::string& field, int fallback) const {
+  int value = Int(field, fallback);
+  if (value < 0) Fail("field \"" + field + "\" must not be negative");
+  return value;
+}
+
 float ContentReader::Float(const std::string& field) const {
   const auto& v = Field(field);
   if (!v.is_number()) Fail("field \"" + field + "\" must be a number");

@@ -27,6 +27,8 @@ class ContentReader {
   std::string String(const std::string& field, const std::string& fallback) const;
   int Int(const std::string& field) const;
   int Int(const std::string& field, int fallback) const;
+  // An integer of 0 or more; `fallback` when absent.
+  int NonNegativeInt(const std::string& field, int fallback = 0) const;
   float Float(const std::string& field) const;
   float Float(const std::string& field, float fallback) const;
   bool Bool(const std::string& field, bool fallback) const;

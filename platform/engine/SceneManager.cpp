@@ -74,8 +74,13 @@ Scene& SceneManager::Replace(std::unique_ptr<Scene> scene) {
     if (!s->_persistent) old.push_back(std::move(s));
   }
   _scenes.erase(std::remove(_scenes.begin(), _scenes.end(), nullptr), _scenes.end());
-  _active = _persistent;
-  for (auto& s : old) s->DestroyAll();
+  // Objects made by destruction callbacks go into the scene being unloaded, and with it.
+  Scene* building = _building;
+  for (auto& s : old) {
+    _building = s.get();
+    s->DestroyAll();
+  }
+  _building = building;
   Scene* raw = scene.get();
   raw->_loading = false;
   _scenes.push_back(std::move(scene));
