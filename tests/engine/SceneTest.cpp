@@ -92,5 +92,17 @@ TEST_F(SceneTest, FindObjectsOfTypeSkipsInactiveUnlessAsked) {
   EXPECT_EQ(scenes.FindObjectsOfType<Marker>(true).size(), 2u);
 }
 
+TEST_F(SceneTest, ObjectsMadeWhileASceneUnloadsGoWithIt) {
+  struct LeavesSomethingBehind : Component {
+    void OnDestroy() override { GameObject::Create("left-behind"); }
+  };
+  GameObject::Create("a")->AddComponent<LeavesSomethingBehind>();
+  scenes.LoadScene("menu");
+  runtime.Frame(0.01f);
+  EXPECT_EQ(GameObject::Find("left-behind"), nullptr);
+  EXPECT_TRUE(scenes.persistentScene().objects().empty());
+  EXPECT_NE(GameObject::Find("menu-root"), nullptr);
+}
+
 }  // namespace
 }  // namespace gb
