@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "arena/scene/HideAreaLook.h"
 #include "arena/scene/MapCameraFocus.h"
 #include "arena/scene/MapSpawnPoint.h"
 #include "camera/FollowCameraControls.h"
@@ -230,6 +231,7 @@ void MapSceneBuilder::BuildHideAreas() const {
     collider->setIsTrigger(true);
     collider->setCenter({0, 0.5f, 0});
     collider->setSize({1, 1, 1});
+    area->AddComponent<HideAreaLook>();
   }
 }
 

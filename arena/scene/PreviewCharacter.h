@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "arena/CharacterModel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -9,7 +10,6 @@
 namespace gb {
 
 class Animator;
-class CharacterModel;
 class Rigidbody;
 
 // A stand-in character for looking around a map before a match runs there: the player's

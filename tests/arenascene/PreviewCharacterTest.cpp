@@ -11,6 +11,8 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "arena/scene/HideAreaLook.h"
+#include "platform/model/Shape.h"
 #include "tests/arenascene/MapSceneFixture.h"
 
 namespace gb {
@@ -24,6 +26,14 @@ namespace {
 const std::vector<std::string> kRoomGrid = {"#########", "#.......#", "#S....*.#", "#.......#", "#########"};
 
 constexpr float kDt = 0.02f;
+
+template <class T>
+T* FindObjectInScene(Scene& scene) {
+  for (const auto& object : scene.objects()) {
+    if (T* c = object->GetComponent<T>()) return c;
+  }
+  return nullptr;
+}
 
 class PreviewCharacterTest : public test::MapSceneFixture {
  protected:
@@ -239,4 +249,29 @@ TEST_F(PreviewPlacementTest, OpenMapPreviewLoadsTheSceneWithTheCharacterInIt) {
 }
 
 }  // namespace
+TEST_F(PreviewPlacementTest, ABushTurnsSeeThroughWhileThePlayerStandsInIt) {
+  MapData* map = AddMap("Bushes", {"#####", "#SH.#", "#####"});
+  Scene& scene = Load(*map);
+  PreviewCharacter* preview = SpawnPreviewCharacter(scene);
+  ASSERT_NE(preview, nullptr);
+  rt.Frames(3, kDt);
+  auto* bush = scene.objects().empty() ? nullptr : FindObjectInScene<HideAreaLook>(scene);
+  ASSERT_NE(bush, nullptr);
+  std::vector<float> alone;
+  for (Shape* s : bush->GetComponents<Shape>()) alone.push_back(s->color.a);
+  ASSERT_FALSE(alone.empty());
+
+  preview->transform()->setPosition(bush->transform()->position());
+  rt.Frames(3, kDt);
+  EXPECT_TRUE(bush->playerInside());
+  for (Shape* s : bush->GetComponents<Shape>()) EXPECT_LE(s->color.a, bush->insideAlpha);
+
+  preview->transform()->setPosition({1, 0, 1});  // back on the spawn cell
+  rt.Frames(3, kDt);
+  EXPECT_FALSE(bush->playerInside());
+  std::vector<float> after;
+  for (Shape* s : bush->GetComponents<Shape>()) after.push_back(s->color.a);
+  EXPECT_EQ(after, alone);
+}
+
 }  // namespace gb
