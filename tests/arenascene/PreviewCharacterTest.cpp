@@ -255,7 +255,7 @@ TEST_F(PreviewPlacementTest, ABushTurnsSeeThroughWhileThePlayerStandsInIt) {
   PreviewCharacter* preview = SpawnPreviewCharacter(scene);
   ASSERT_NE(preview, nullptr);
   rt.Frames(3, kDt);
-  auto* bush = scene.objects().empty() ? nullptr : FindObjectInScene<HideAreaLook>(scene);
+  HideAreaLook* bush = FindObjectInScene<HideAreaLook>(scene);
   ASSERT_NE(bush, nullptr);
   std::vector<float> alone;
   for (Shape* s : bush->GetComponents<Shape>()) alone.push_back(s->color.a);
