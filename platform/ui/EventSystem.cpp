@@ -233,9 +233,11 @@ void EventSystem::PointerDown(int pointerId, Vec2 position, Button button) {
 
   GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
   if (!pressed) pressed = HandlerObject<IPointerClickHandler>(target);
-  // The handler may have ended the press (for example by deactivating its object).
-  if (!pointer.presses.count(key)) return;
-  PointerEventData& current = pointer.presses[key];
+  // The handler may have ended the press (for example by deactivating its object), or the
+  // pointer itself: look both up again.
+  auto still = _pointers.find(pointerId);
+  if (still == _pointers.end() || !still->second.presses.count(key)) return;
+  PointerEventData& current = still->second.presses[key];
   current.pointerPress.Reset(pressed);
   current.rawPointerPress.Reset(target);
   current.clickCount = 1;
