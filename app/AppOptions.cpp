@@ -21,8 +21,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
-  if (!out.screenshot.empty() && !out.frames) {
-    std::cerr << "--screenshot needs --frames N: the picture is the last of those frames\n"
+  if (!out.screenshot.empty() && (!out.frames || *out.frames < 1)) {
+    std::cerr << "--screenshot needs --frames N of 1 or more: the picture is the last of those frames\n"
               << "Run with --help for more information." << std::endl;
     return 105;
   }

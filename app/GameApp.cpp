@@ -15,6 +15,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStoreError.h"
+#include "platform/render/RenderError.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowError.h"
@@ -58,9 +59,14 @@ std::unique_ptr<Runtime> GameApp::Boot() {
   if (headless) return runtime;
   try {
     Runtime::Scope scope(*runtime);
-    Window::Open();
-    Renderer::Install();
-    return runtime;
+    try {
+      Window::Open();
+      Renderer::Install();
+      return runtime;
+    } catch (const RenderError& e) {
+      Window::Close();
+      std::cerr << "gridblast: the renderer cannot start: " << e.what() << "; running headless." << std::endl;
+    }
   } catch (const WindowError& e) {
     std::cerr << "gridblast: " << e.what() << "; running headless." << std::endl;
   }
@@ -112,9 +118,17 @@ int GameApp::Run() {
     return 2;
   }
   int code = 0;
+  if (!_options.screenshot.empty()) {
+    Renderer* renderer = Renderer::Current();
+    if (!renderer || !renderer->ScreenshotWritten(_options.screenshot)) {
+      std::cerr << "gridblast: no screenshot was written to " << _options.screenshot.string()
+                << (renderer ? "" : " (a headless run draws nothing)") << std::endl;
+      code = 4;
+    }
+  }
   if (script) {
     if (!script->finished()) Log::Error("The game ended before the script " + _options.script.string() + " did.");
-    code = script->finished() ? script->exitCode() : ScriptRunner::kFailureExitCode;
+    if (code == 0) code = script->finished() ? script->exitCode() : ScriptRunner::kFailureExitCode;
   }
   Window::Close();
   return code;
@@ -126,11 +140,7 @@ void GameApp::Loop(Runtime& runtime, ScriptRunner* script) {
   auto next = std::chrono::steady_clock::now();
   while (remaining != 0 && !runtime.quitRequested() && !gStopRequested) {
     if (remaining == 1 && !_options.screenshot.empty()) {
-      if (Renderer* renderer = Renderer::Current()) {
-        renderer->RequestScreenshot(_options.screenshot);
-      } else {
-        Log::Warning("No screenshot taken: a headless run draws nothing.");
-      }
+      if (Renderer* renderer = Renderer::Current()) renderer->RequestScreenshot(_options.screenshot);
     }
     runtime.Frame(kFixedFrameSeconds);
     if (remaining > 0) --remaining;

@@ -6,6 +6,9 @@
 #include <stdexcept>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/PhysicalInput.h"
 #include "platform/render/Renderer.h"
@@ -69,6 +72,21 @@ std::string Unreachable(GameObject* widget, const std::string& target, Vec2 at) 
 }
 
 // Visible: found among the active widgets and not fully transparent.
+// Whether any object of the loaded scenes, shown or not, has that name or that text: a hidden
+// widget must at least exist, so a misspelt name cannot pass for a hidden one.
+bool Exists(const std::string& target) {
+  for (Scene* scene : Runtime::Current().scenes().loadedScenes()) {
+    for (const auto& object : scene->objects()) {
+      if (object->destroyed()) continue;
+      if (object->name() == target) return true;
+      for (Text* t : object->GetComponents<Text>()) {
+        if (t->text() == target || t->visibleText() == target) return true;
+      }
+    }
+  }
+  return false;
+}
+
 GameObject* FindVisible(const std::string& target) {
   GameObject* found = UiAutomation::Find(target);
   return found && CanvasGroup::EffectiveAlpha(found) > 0 ? found : nullptr;
@@ -283,6 +301,7 @@ bool ScriptRunner::Prepare(const ScriptCommand& command) {
       WaitOrFail("widget " + Quoted(command.target) + " is not visible");
       return false;
     case Kind::ExpectHidden:
+      if (!Exists(command.target)) throw CommandFailed{"widget " + Quoted(command.target) + " does not exist, shown or hidden"};
       if (!FindVisible(command.target)) return true;
       WaitOrFail("widget " + Quoted(command.target) + " is still visible");
       return false;

@@ -185,10 +185,11 @@ bool OpenMapPreview(const std::string& name) {
   }
   const std::string sceneName = map->scene.SceneName();
   auto listener = std::make_shared<Event<Scene&>::ListenerId>(0);
-  *listener = scenes.sceneLoaded.AddListener([sceneName, listener](Scene& scene) {
+  const std::string mapName = map->name();
+  *listener = scenes.sceneLoaded.AddListener([sceneName, mapName, listener](Scene& scene) {
     if (scene.name() != sceneName) return;
     Runtime::Current().scenes().sceneLoaded.RemoveListener(*listener);
-    SpawnPreviewCharacter(scene);
+    if (SpawnPreviewCharacter(scene)) Log::Info("[MapScenes] Map '" + mapName + "' is open with the preview character.");
   });
   return scenes.LoadScene(sceneName);
 }

@@ -286,7 +286,13 @@ struct Renderer::Gpu {
 
   void BuildProgram() {
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, "vertex");
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, "fragment");
+    GLuint fs = 0;
+    try {
+      fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, "fragment");
+    } catch (...) {
+      gl.DeleteShader(vs);
+      throw;
+    }
     program = gl.CreateProgram();
     gl.AttachShader(program, vs);
     gl.AttachShader(program, fs);
@@ -562,6 +568,7 @@ void Renderer::DrawFrame() {
     _pendingScreenshot.reset();
     try {
       SaveScreenshot(path);
+      _screenshotsWritten.push_back(path);
       Log::Info("Screenshot written to " + path.string());
     } catch (const std::exception& e) {
       Log::Error(e.what());

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Runtime.h"
@@ -65,6 +67,10 @@ class Renderer {
   void SaveScreenshot(const std::filesystem::path& path);
   // Writes a PNG of the next drawn frame; failures are logged as errors.
   void RequestScreenshot(std::filesystem::path path) { _pendingScreenshot = std::move(path); }
+  // Whether a screenshot requested with RequestScreenshot was written to `path`.
+  bool ScreenshotWritten(const std::filesystem::path& path) const {
+    return std::find(_screenshotsWritten.begin(), _screenshotsWritten.end(), path) != _screenshotsWritten.end();
+  }
 
  private:
   struct Gpu;
@@ -75,6 +81,7 @@ class Renderer {
   RenderStats _stats;
   std::unique_ptr<Gpu> _gpu;
   std::optional<std::filesystem::path> _pendingScreenshot;
+  std::vector<std::filesystem::path> _screenshotsWritten;
   bool _glErrorReported = false;
   Runtime* _runtime = nullptr;
   Runtime::HookId _hook = 0;

@@ -394,9 +394,10 @@ TEST_F(ScriptRunnerTest, ACoveredWidgetIsWaitedForThenReported) {
 }
 
 TEST_F(ScriptRunnerTest, VisibleAndHiddenFollowActivationAndTransparency) {
-  EXPECT_EQ(Run("expect-visible SettingsPanel\nexpect-visible \"Sound effects\"\nexpect-hidden Nothing\n").exitCode(),
-            0)
-      << runner->error();
+  EXPECT_EQ(Run("expect-visible SettingsPanel\nexpect-visible \"Sound effects\"\n").exitCode(), 0) << runner->error();
+  // A name that nothing has is a mistake in the script, not a hidden widget.
+  EXPECT_EQ(Run("expect-hidden Nothing\n").error(),
+            "test.script:1: widget \"Nothing\" does not exist, shown or hidden");
 
   panel->GetComponent<CanvasGroup>()->setAlpha(0);
   EXPECT_EQ(Run("expect-hidden SettingsPanel\n").exitCode(), 0) << runner->error();
