@@ -18,9 +18,10 @@ std::unique_ptr<EnetTransport> Make(const EnetTransport::Options& o) {
   return t;
 }
 
-// Pumps until done() or two seconds passed; real sockets need real (short) waits.
+// Pumps until done() or the deadline; real sockets need real (short) waits. The deadline only
+// bounds a failing run, so it is generous for a loaded machine.
 bool PumpUntil(const std::function<void()>& step, const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     step();
     if (done()) return true;

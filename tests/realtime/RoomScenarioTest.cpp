@@ -354,6 +354,7 @@ TEST_F(ThreeInRoom, RpcToAllRunsOnTheSenderAtOnceAndArrivesInSendingOrder) {
 TEST_F(ThreeInRoom, RpcsAreNotBufferedForLateJoiners) {
   a.client.SendRpc(999, "RpcUpdateScores", {}, RpcTarget::All);
   w.Step(2);
+  ASSERT_EQ(b.events.rpcs.size(), 1u);  // it was sent, to those in the room
   TestClient& late = w.AddClient("late");
   w.ConnectAndJoin(late, "ul", "room");
   w.Step(2);

@@ -120,7 +120,7 @@ struct EnetClient {
 };
 
 bool Pump(std::vector<EnetClient*> clients, const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // bounds a failing run only
   while (std::chrono::steady_clock::now() < deadline) {
     for (EnetClient* c : clients) {
       c->transport->Wait(1);
