@@ -294,14 +294,23 @@ bool ReadKeys(const Value* v, std::vector<std::string>& keys) {
 
 }  // namespace
 
+bool ServerCore::RefusedToEnter(Peer& peer, OpCode op, const Message& m) {
+  if (!peer.room.empty()) {
+    Respond(peer, op, ReturnCode::NotAllowedInCurrentState, "Already in a room");
+    return true;
+  }
+  if (const Table* props = m.params.GetPtr<Table>(ParamKey::PlayerProperties);
+      props && props->size() > config_.maxPropertyKeys) {
+    Respond(peer, op, ReturnCode::LimitReached,
+            "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
+    return true;
+  }
+  return false;
+}
+
 void ServerCore::OpCreateRoom(Peer& peer, const Message& m) {
   constexpr OpCode op = OpCode::CreateRoom;
-  if (!peer.room.empty())
-    return Respond(peer, op, ReturnCode::NotAllowedInCurrentState, "Already in a room");
-  if (const Table* props = m.params.GetPtr<Table>(ParamKey::PlayerProperties);
-      props && props->size() > config_.maxPropertyKeys)
-    return Respond(peer, op, ReturnCode::LimitReached,
-                   "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
+  if (RefusedToEnter(peer, op, m)) return;
   App& app = AppOf(peer);
   auto room = std::make_unique<ServerRoom>();
   room->name = m.params.Get<std::string>(ParamKey::RoomName);
@@ -342,12 +351,7 @@ void ServerCore::OpCreateRoom(Peer& peer, const Message& m) {
 
 void ServerCore::OpJoinRoom(Peer& peer, const Message& m) {
   constexpr OpCode op = OpCode::JoinRoom;
-  if (!peer.room.empty())
-    return Respond(peer, op, ReturnCode::NotAllowedInCurrentState, "Already in a room");
-  if (const Table* props = m.params.GetPtr<Table>(ParamKey::PlayerProperties);
-      props && props->size() > config_.maxPropertyKeys)
-    return Respond(peer, op, ReturnCode::LimitReached,
-                   "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
+  if (RefusedToEnter(peer, op, m)) return;
   App& app = AppOf(peer);
   std::string name = m.params.Get<std::string>(ParamKey::RoomName);
   auto it = app.rooms.find(name);
@@ -366,12 +370,7 @@ void ServerCore::OpJoinRoom(Peer& peer, const Message& m) {
 
 void ServerCore::OpJoinRandomRoom(Peer& peer, const Message& m) {
   constexpr OpCode op = OpCode::JoinRandomRoom;
-  if (!peer.room.empty())
-    return Respond(peer, op, ReturnCode::NotAllowedInCurrentState, "Already in a room");
-  if (const Table* props = m.params.GetPtr<Table>(ParamKey::PlayerProperties);
-      props && props->size() > config_.maxPropertyKeys)
-    return Respond(peer, op, ReturnCode::LimitReached,
-                   "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
+  if (RefusedToEnter(peer, op, m)) return;
   App& app = AppOf(peer);
   Table expected;
   if (const Table* t = m.params.GetPtr<Table>(ParamKey::ExpectedProperties)) expected = *t;

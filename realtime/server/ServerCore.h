@@ -80,6 +80,9 @@ class ServerCore {
   void OpGetRegions(Peer& peer, const Message& m);
   void OpAuthenticate(Peer& peer, const Message& m);
   void OpJoinLobby(Peer& peer);
+  // Refuses (and answers) a create or join by a peer already in a room or bringing too many
+  // player properties.
+  bool RefusedToEnter(Peer& peer, OpCode op, const Message& m);
   void OpCreateRoom(Peer& peer, const Message& m);
   void OpJoinRoom(Peer& peer, const Message& m);
   void OpJoinRandomRoom(Peer& peer, const Message& m);
