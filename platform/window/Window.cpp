@@ -199,9 +199,12 @@ void Window::Handle(const SDL_Event& event) {
       } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         UpdateSize();
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        // Key-ups sent while another window has focus never arrive.
+        // Key-ups and button-ups sent while another window has focus never arrive.
         for (KeyCode code : _heldKeys) input.InjectKey(code, false);
         _heldKeys.clear();
+        for (int button = 0; button < 3; ++button) {
+          if (input.GetMouseButton(button)) input.InjectMouseButton(button, false);
+        }
       }
       break;
     case SDL_KEYDOWN:
