@@ -46,7 +46,9 @@ const InGameCurrencySetting* BaseMonetizationSave::FindCurrency(const std::strin
 BaseMonetizationSave::PurchasedItems BaseMonetizationSave::ParsePurchasedItems(std::string_view tag,
                                                                                std::string_view json) {
   if (std::optional<PurchasedItems> items = PurchasedItems::FromJson(json)) return *items;
-  Log::Warning("[" + std::string(tag) + "] Purchased items are not a JSON record; reading them as none");
+  std::string line = "[";
+  line.append(tag).append("] Purchased items are not a JSON record; reading them as none");
+  Log::Warning(line);
   return PurchasedItems{};
 }
 
