@@ -38,9 +38,23 @@ function(gb_benchmark name)
   target_link_libraries(${name} PRIVATE gb_options ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
+# gb_display_test(<name> <target>)
+# A test binary that draws into a real window: under CTest it runs inside its own virtual X
+# server when xvfb-run is installed (one at a time), and its tests skip when no display opens.
+function(gb_display_test name target)
+  if(GB_XVFB_RUN)
+    add_test(NAME ${name} COMMAND ${GB_XVFB_RUN} -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${target}>)
+  else()
+    add_test(NAME ${name} COMMAND ${target})
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK xvfb
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()
+
 if(GB_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  find_program(GB_XVFB_RUN xvfb-run)
 endif()
 if(GB_BUILD_BENCH)
   find_package(benchmark REQUIRED)
