@@ -103,6 +103,34 @@ std::string Tuple(std::initializer_list<float> parts) {
 
 }  // namespace
 
+namespace {
+
+// Heap bytes a value owns beyond its own Value.
+struct HeapCost {
+  std::size_t operator()(const std::string& v) const { return v.capacity(); }
+  std::size_t operator()(const ByteArray& v) const { return v.capacity(); }
+  std::size_t operator()(const Int32Array& v) const { return v.capacity() * sizeof(std::int32_t); }
+  std::size_t operator()(const ValueArray& v) const {
+    std::size_t n = (v.capacity() - v.size()) * sizeof(Value);
+    for (const Value& e : v) n += e.MemoryCost();
+    return n;
+  }
+  std::size_t operator()(const Table& v) const {
+    std::size_t n = 0;
+    for (const TableEntry& e : v) n += sizeof(TableEntry) - sizeof(Value) + e.key.capacity() + e.value.MemoryCost();
+    return n;
+  }
+  std::size_t operator()(const CustomValue& v) const { return v.bytes.capacity(); }
+  template <typename T>
+  std::size_t operator()(const T&) const {
+    return 0;
+  }
+};
+
+}  // namespace
+
+std::size_t Value::MemoryCost() const { return sizeof(Value) + std::visit(HeapCost{}, storage_); }
+
 std::string Value::ToString() const {
   struct Printer {
     std::string operator()(std::monostate) const { return "null"; }

@@ -154,6 +154,10 @@ class Value {
   // Same type and same value.
   bool operator==(const Value& other) const { return storage_ == other.storage_; }
 
+  // Bytes the value takes in memory, nested values and their containers included. Limits on
+  // stored values count this, since a 1-byte null on the wire costs a whole Value here.
+  std::size_t MemoryCost() const;
+
   // Readable text for logs, e.g. {"St"=(byte)1, "R"="room"}.
   std::string ToString() const;
 

@@ -81,12 +81,15 @@ const char* DisconnectCauseName(DisconnectCause cause) {
     case DisconnectCause::DisconnectByClientLogic: return "DisconnectByClientLogic";
     case DisconnectCause::DisconnectByOperationLimit: return "DisconnectByOperationLimit";
     case DisconnectCause::DisconnectByDisconnectMessage: return "DisconnectByDisconnectMessage";
+    case DisconnectCause::MessageTooLarge: return "MessageTooLarge";
+    case DisconnectCause::SendQueueFull: return "SendQueueFull";
+    case DisconnectCause::AuthenticationTimeout: return "AuthenticationTimeout";
   }
   return "DisconnectByServerReasonUnknown";
 }
 
 DisconnectCause DisconnectCauseFromInt(std::int64_t value) {
-  if (value < 0 || value > 15) return DisconnectCause::DisconnectByServerReasonUnknown;
+  if (value < 0 || value > 18) return DisconnectCause::DisconnectByServerReasonUnknown;
   return static_cast<DisconnectCause>(value);
 }
 

@@ -139,6 +139,12 @@ enum class DisconnectCause : std::int32_t {
   DisconnectByClientLogic = 13,
   DisconnectByOperationLimit = 14,
   DisconnectByDisconnectMessage = 15,
+  // A request larger than the accepted message size, more than once.
+  MessageTooLarge = 16,
+  // The peer read too slowly: its outgoing queue grew past the limit.
+  SendQueueFull = 17,
+  // The peer connected but did not authenticate within the deadline.
+  AuthenticationTimeout = 18,
 };
 
 const char* OpCodeName(OpCode code);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,6 +47,9 @@ class Transport {
   virtual void Flush() = 0;
   // Round-trip time the transport measures, in milliseconds; -1 when it has none.
   virtual int RoundTripMs(PeerId peer) const { return -1; }
+  // Bytes handed to Send for the peer that have not yet left (or, on the reliable channel,
+  // not yet been acknowledged); 0 for an unknown peer.
+  virtual std::size_t QueuedBytes(PeerId peer) const { return 0; }
 };
 
 }  // namespace gb
