@@ -32,14 +32,12 @@ std::vector<std::uint8_t> PngWriter::Encode(const PixelBuffer& image) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = image.channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  // The first call measures, the second writes.
-  png_alloc_size_t size = 0;
-  if (png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
-    std::vector<std::uint8_t> out(size);
-    if (png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
-      out.resize(size);
-      return out;
-    }
+  // Room for the worst case (nothing compresses), trimmed to what was written.
+  std::vector<std::uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(png));
+  png_alloc_size_t size = out.size();
+  if (png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
+    out.resize(size);
+    return out;
   }
   std::string why = png.message;
   png_image_free(&png);

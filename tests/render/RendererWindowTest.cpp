@@ -171,7 +171,7 @@ TEST_F(RendererWindowTest, HiddenBrokenAndClearShapesLeaveTheBackground) {
   EXPECT_GT(blended.b, blended.r) << blended;
 }
 
-TEST_F(RendererWindowTest, PosesTurnModelsAboutTheirAnimatedObject) {
+TEST_F(RendererWindowTest, PosesTurnModelsAboutTheirPosedObject) {
   // Seen from the side: +X ahead of the camera, +Z to the left, +Y up.
   Camera* camera = MakeCamera({-5, 0.5f, -0.5f}, {0, 0, 1, 1});
   camera->transform()->setEulerAngles({0, 90, 0});
