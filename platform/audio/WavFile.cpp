@@ -12,6 +12,8 @@ namespace gb {
 
 namespace {
 
+constexpr int kMaxSampleRate = 384000;
+
 AudioError Fault(const std::string& source, const std::string& why) {
   return AudioError("Sound file " + source + ": " + why);
 }
@@ -29,6 +31,7 @@ std::shared_ptr<AudioClip> Load(SDL_RWops* stream, const std::string& clipName, 
   if (spec.channels != 1 && spec.channels != 2) {
     throw Fault(source, std::to_string(spec.channels) + " channels (only mono and stereo are supported)");
   }
+  if (spec.freq <= 0 || spec.freq > kMaxSampleRate) throw Fault(source, "bad sample rate " + std::to_string(spec.freq));
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0) {
     throw Fault(source, std::string("cannot be converted: ") + SDL_GetError());

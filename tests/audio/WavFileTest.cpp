@@ -96,6 +96,7 @@ TEST(WavFileTest, MalformedFilesAreErrorsNamingTheFileAndTheFault) {
       {"12-bit", Wave(1, 1, 8000, 12, {0, 0}), "12-bit PCM format not supported"},
       {"compressed", Wave(2, 1, 8000, 4, {0, 0}), "Invalid block alignment"},
       {"zero rate", Wave(1, 1, 0, 16, {0, 0}), "Invalid sample rate"},
+      {"too fast", Wave(1, 1, 400000, 16, {0, 0}), "bad sample rate 400000"},
   };
   for (const Case& c : cases) {
     try {
