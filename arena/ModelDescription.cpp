@@ -4,11 +4,11 @@
 
 #include "arena/CharacterModel.h"
 #include "arena/WeaponDamageLaunchTransform.h"
+#include "arena/look/ProceduralAnimation.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/TemplateRegistry.h"
 #include "platform/model/Animator.h"
-#include "platform/render/ProceduralAnimation.h"
 
 namespace gb {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "monetization/BaseMonetizationSave.h"
 #include "monetization/MonetizationManager.h"
-#include "monetization/MonetizationUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/facilities/NumberFormat.h"
 
 namespace gb {
 namespace {
@@ -37,7 +37,7 @@ std::string PriceText(const std::string& currencyId, std::int32_t amount) {
   const auto& registry = MonetizationManager::Currencies();
   auto it = registry.find(currencyId);
   if (it == registry.end()) return kNotAvailable;
-  return MonetizationUtils::FormatAmount(amount) + it->second.symbol;
+  return NumberFormat::N0(static_cast<std::int64_t>(amount)) + it->second.symbol;
 }
 
 void Report(const BuyCallback& callback, bool success, const std::string& message) {

@@ -88,16 +88,4 @@ std::string MonetizationUtils::MakeUniqueId(int length, std::string_view mask) {
   return out;
 }
 
-std::string MonetizationUtils::FormatAmount(std::int32_t amount) {
-  std::int64_t value = amount;
-  bool negative = value < 0;
-  std::string digits = std::to_string(negative ? -value : value);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return negative ? "-" + out : out;
-}
-
 }  // namespace gb

@@ -19,8 +19,6 @@ class MonetizationUtils {
   // character of `mask` is never chosen. `mask` needs at least two characters, all ASCII;
   // otherwise std::invalid_argument.
   static std::string MakeUniqueId(int length, std::string_view mask);
-  // A whole number with thousands grouped by "," (1500 -> "1,500", -1234567 -> "-1,234,567").
-  static std::string FormatAmount(std::int32_t amount);
 };
 
 }  // namespace gb

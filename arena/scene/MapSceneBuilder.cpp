@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "arena/look/ProceduralAnimation.h"
 #include "arena/scene/HideAreaLook.h"
 #include "arena/scene/MapCameraFocus.h"
 #include "arena/scene/MapSpawnPoint.h"
@@ -22,7 +23,6 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
-#include "platform/render/ProceduralAnimation.h"
 
 namespace gb {
 

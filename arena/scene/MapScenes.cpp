@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "arena/CharacterModel.h"
+#include "arena/look/ProceduralAnimation.h"
 #include "arena/scene/MapCameraFocus.h"
 #include "arena/scene/MapSceneBuilder.h"
 #include "arena/scene/MapSpawnPoint.h"
@@ -24,7 +25,6 @@
 #include "platform/model/Shape.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/ProceduralAnimation.h"
 #include "platform/render/WorldLabel.h"
 
 namespace gb {

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "arena/look/ProceduralAnimation.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -17,7 +18,6 @@
 #include "platform/model/Shape.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
-#include "platform/render/ProceduralAnimation.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowError.h"

@@ -1,6 +1,6 @@
 #include "platform/render/PngWriter.h"
 
-#include <zlib.h>
+#include <png.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,23 +11,6 @@
 #include "platform/render/RenderError.h"
 
 namespace gb {
-
-namespace {
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char type[4], const std::vector<std::uint8_t>& data) {
-  PutU32(out, static_cast<std::uint32_t>(data.size()));
-  std::size_t typeAt = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
-  PutU32(out, static_cast<std::uint32_t>(crc));
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> PngWriter::Encode(const PixelBuffer& image) {
   if (image.width <= 0 || image.height <= 0) {
@@ -44,35 +27,21 @@ std::vector<std::uint8_t> PngWriter::Encode(const PixelBuffer& image) {
                                 std::to_string(image.channels));
   }
 
-  // Each row is written with the "up" filter (difference to the row above), which suits
-  // rendered pictures with large flat areas.
-  std::vector<std::uint8_t> filtered;
-  filtered.reserve((rowBytes + 1) * image.height);
-  for (int y = 0; y < image.height; ++y) {
-    const std::uint8_t* row = image.pixels.data() + rowBytes * y;
-    filtered.push_back(y == 0 ? 0 : 2);
-    for (std::size_t i = 0; i < rowBytes; ++i) {
-      filtered.push_back(y == 0 ? row[i] : static_cast<std::uint8_t>(row[i] - row[i - rowBytes]));
-    }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = image.channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  // Room for the worst case (nothing compresses), trimmed to what was written.
+  std::vector<std::uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(png));
+  png_alloc_size_t size = out.size();
+  if (png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
+    out.resize(size);
+    return out;
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
-  std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()), 6) != Z_OK) {
-    throw RenderError("PNG compression failed");
-  }
-  packed.resize(packedSize);
-
-  std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  PutU32(header, static_cast<std::uint32_t>(image.width));
-  PutU32(header, static_cast<std::uint32_t>(image.height));
-  header.push_back(8);                            // bit depth
-  header.push_back(image.channels == 4 ? 6 : 2);  // colour type: RGBA or RGB
-  header.insert(header.end(), {0, 0, 0});         // deflate, adaptive filters, no interlace
-  PutChunk(out, "IHDR", header);
-  PutChunk(out, "IDAT", packed);
-  PutChunk(out, "IEND", {});
-  return out;
+  std::string why = png.message;
+  png_image_free(&png);
+  throw RenderError("PNG encoding failed: " + why);
 }
 
 void PngWriter::Write(const std::filesystem::path& path, const PixelBuffer& image) {

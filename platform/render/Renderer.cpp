@@ -22,7 +22,7 @@
 #include "platform/render/MeshFactory.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/PngWriter.h"
-#include "platform/render/ProceduralAnimation.h"
+#include "platform/render/PoseSource.h"
 #include "platform/render/RenderError.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/UiDrawList.h"
@@ -141,19 +141,19 @@ struct FrameItems {
 
 FrameItems GatherItems(SceneManager& scenes, const RenderSettings& settings, RenderStats& stats) {
   FrameItems frame;
-  std::unordered_map<const Transform*, const ProceduralAnimation*> poseOwner;
+  std::unordered_map<const Transform*, const PoseSource*> poseOwner;
   auto findPose = [&](const Transform* t) {
     std::vector<const Transform*> walked;
-    const ProceduralAnimation* found = nullptr;
+    const PoseSource* found = nullptr;
     for (const Transform* cur = t; cur; cur = cur->parent()) {
       if (auto it = poseOwner.find(cur); it != poseOwner.end()) {
         found = it->second;
         break;
       }
       walked.push_back(cur);
-      auto* anim = cur->gameObject()->GetComponent<ProceduralAnimation>();
-      if (anim && anim->isActiveAndEnabled()) {
-        found = anim;
+      auto* source = cur->gameObject()->GetComponent<PoseSource>();
+      if (source && source->isActiveAndEnabled()) {
+        found = source;
         break;
       }
     }
@@ -163,9 +163,9 @@ FrameItems GatherItems(SceneManager& scenes, const RenderSettings& settings, Ren
 
   // Each swinging limb as a world-space turn about its node.
   std::unordered_map<const Transform*, Mat4> limbTurns;
-  for (const ProceduralAnimation* anim : scenes.FindObjectsOfType<ProceduralAnimation>()) {
-    if (!anim->isActiveAndEnabled()) continue;
-    for (const ProceduralAnimation::LimbPose& limb : anim->limbPoses()) {
+  for (const PoseSource* source : scenes.FindObjectsOfType<PoseSource>()) {
+    if (!source->isActiveAndEnabled()) continue;
+    for (const PoseSource::LimbPose& limb : source->limbPoses()) {
       const Transform* node = limb.node.get();
       if (!node) continue;  // destroyed since it was posed
       Mat4 pivot = node->localToWorldMatrix();
@@ -179,16 +179,16 @@ FrameItems GatherItems(SceneManager& scenes, const RenderSettings& settings, Ren
     const Transform* t = object->transform();
     Mat4 world = t->localToWorldMatrix();
     ModelPose pose;
-    if (const ProceduralAnimation* anim = findPose(t)) {
-      pose = anim->pose();
+    if (const PoseSource* source = findPose(t)) {
+      pose = source->pose();
       if (!limbTurns.empty()) {
-        // Limbs between the shape and the animated object turn it about their pivots, the
+        // Limbs between the shape and the posed object turn it about their pivots, the
         // innermost first.
-        for (const Transform* cur = t; cur && cur != anim->transform(); cur = cur->parent()) {
+        for (const Transform* cur = t; cur && cur != source->transform(); cur = cur->parent()) {
           if (auto it = limbTurns.find(cur); it != limbTurns.end()) world = it->second * world;
         }
       }
-      Mat4 pivot = anim->transform()->localToWorldMatrix();
+      Mat4 pivot = source->transform()->localToWorldMatrix();
       world = pivot * pose.Matrix() * glm::inverse(pivot) * world;
     }
     Vec3 size = shape->size;

@@ -35,7 +35,7 @@ struct RenderStats {
 
 // Draws the current runtime's world into the window's OpenGL context every frame (in the
 // Draw stage): every active camera in depth order, each drawing every active Shape (posed by
-// ProceduralAnimation) and every playing ParticleBurst on its culling layers, lit by the
+// the PoseSource above it) and every playing ParticleBurst on its culling layers, lit by the
 // first active Light, then the UI draw list on top over the whole screen.
 //
 // Shapes are drawn with one instanced call per mesh kind; transparent ones (alpha below 1)

@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "arena/look/ProceduralAnimation.h"
 #include "arena/scene/MapSpawnPoint.h"
 #include "camera/FollowCameraControls.h"
 #include "camera/ResponsiveCamera.h"
@@ -17,7 +18,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
-#include "platform/render/ProceduralAnimation.h"
 #include "tests/arenascene/MapSceneFixture.h"
 
 namespace gb {

@@ -10,12 +10,12 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/WavFile.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
+#include "tools/sfx/WavWriter.h"
 
 namespace gb {
 namespace {
@@ -205,7 +205,7 @@ TEST_F(AudioSourceTest, ClipsLoadByNameFromTheClipFolder) {
 
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("gb_audio_clips_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  WavFile::Write16(folder / "tone.wav", {0.1f, 0.2f}, 8000, 1);
+  WavWriter::Write16(folder / "tone.wav", {0.1f, 0.2f}, 8000, 1);
   AudioClips::SetFolder(folder);
   auto tone = AudioClips::Load("tone");
   std::filesystem::remove_all(folder);

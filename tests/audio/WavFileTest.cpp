@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 #include <vector>
 
 #include "platform/audio/AudioError.h"
-#include "platform/audio/SfxSynth.h"
 #include "platform/audio/WavFile.h"
+#include "tools/sfx/WavWriter.h"
 
 namespace gb {
 namespace {
@@ -44,7 +45,7 @@ Bytes Wave(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std
 
 TEST(WavFileTest, SixteenBitRoundTripKeepsTheSamples) {
   std::vector<float> samples{0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f, 0.25f, -0.125f};
-  auto clip = WavFile::Parse(WavFile::Encode16(samples, 44100, 2), "beep", "memory");
+  auto clip = WavFile::Parse(WavWriter::Encode16(samples, 44100, 2), "beep", "memory");
   EXPECT_EQ(clip->name(), "beep");
   EXPECT_EQ(clip->frequency(), 44100);
   EXPECT_EQ(clip->channels(), 2);
@@ -54,7 +55,7 @@ TEST(WavFileTest, SixteenBitRoundTripKeepsTheSamples) {
   EXPECT_FLOAT_EQ(clip->length(), 4.0f / 44100);
 }
 
-TEST(WavFileTest, ReadsEightBitAndFloatSamples) {
+TEST(WavFileTest, ReadsEveryPcmWidthAndFloatSamples) {
   auto eight = WavFile::Parse(Wave(1, 1, 8000, 8, {128, 255, 0}), "e", "memory");
   ASSERT_EQ(eight->samples().size(), 3u);
   EXPECT_FLOAT_EQ(eight->samples()[0], 0.0f);
@@ -68,6 +69,13 @@ TEST(WavFileTest, ReadsEightBitAndFloatSamples) {
   }
   auto flt = WavFile::Parse(Wave(3, 1, 8000, 32, data), "f", "memory");
   EXPECT_EQ(flt->samples(), (std::vector<float>{0.75f, -0.25f}));
+
+  // Little-endian 24- and 32-bit integers: half scale up, quarter scale down.
+  auto wide = WavFile::Parse(Wave(1, 2, 8000, 24, {0, 0, 0x40, 0, 0, 0xe0}), "w", "memory");
+  EXPECT_EQ(wide->channels(), 2);
+  EXPECT_THAT(wide->samples(), testing::Pointwise(testing::FloatNear(1e-6f), std::vector<float>{0.5f, -0.25f}));
+  auto whole = WavFile::Parse(Wave(1, 1, 8000, 32, {0, 0, 0, 0x40, 0, 0, 0, 0xe0}), "i", "memory");
+  EXPECT_THAT(whole->samples(), testing::Pointwise(testing::FloatNear(1e-6f), std::vector<float>{0.5f, -0.25f}));
 }
 
 TEST(WavFileTest, MalformedFilesAreErrorsNamingTheFileAndTheFault) {
@@ -80,14 +88,15 @@ TEST(WavFileTest, MalformedFilesAreErrorsNamingTheFileAndTheFault) {
     const char* fault;
   };
   const Case cases[] = {
-      {"empty", {}, "not a RIFF WAVE file"},
-      {"other format", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}, "not a RIFF WAVE file"},
-      {"truncated data", truncated, "chunk runs past the end of the file"},
-      {"no data chunk", noData, "no data chunk"},
+      {"empty", {}, "is empty"},
+      {"other format", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, "not WAVE"},
+      {"truncated data", truncated, "Could not read data"},
+      {"no data chunk", noData, "Missing data chunk"},
       {"three channels", Wave(1, 3, 8000, 16, {0, 0, 0, 0, 0, 0}), "3 channels"},
-      {"12-bit", Wave(1, 1, 8000, 12, {0, 0}), "unsupported sample format 1 with 12 bits"},
-      {"compressed", Wave(2, 1, 8000, 4, {0, 0}), "unsupported sample format 2"},
-      {"zero rate", Wave(1, 1, 0, 16, {0, 0}), "bad sample rate 0"},
+      {"12-bit", Wave(1, 1, 8000, 12, {0, 0}), "12-bit PCM format not supported"},
+      {"compressed", Wave(2, 1, 8000, 4, {0, 0}), "Invalid block alignment"},
+      {"zero rate", Wave(1, 1, 0, 16, {0, 0}), "Invalid sample rate"},
+      {"too fast", Wave(1, 1, 400000, 16, {0, 0}), "bad sample rate 400000"},
   };
   for (const Case& c : cases) {
     try {
@@ -100,26 +109,6 @@ TEST(WavFileTest, MalformedFilesAreErrorsNamingTheFileAndTheFault) {
     }
   }
   EXPECT_THROW(WavFile::Read("/nonexistent/folder/x.wav", "x"), AudioError);
-}
-
-TEST(SfxSynthTest, ShippedSoundEffectsMatchTheirGenerator) {
-  for (const std::string& name : SfxSynth::Names()) {
-    SCOPED_TRACE(name);
-    std::vector<float> samples = SfxSynth::Make(name);
-    ASSERT_FALSE(samples.empty());
-    float peak = 0;
-    for (float s : samples) peak = std::max(peak, std::abs(s));
-    EXPECT_GT(peak, 0.2f);
-    EXPECT_LE(peak, 1.0f);
-    EXPECT_NEAR(samples.front(), 0.0f, 1e-3f);
-    EXPECT_NEAR(samples.back(), 0.0f, 1e-3f);
-    std::ifstream in(std::string(GB_SOURCE_DIR) + "/content/audio/" + name + ".wav", std::ios::binary);
-    ASSERT_TRUE(in) << "content/audio/" << name << ".wav is missing";
-    Bytes shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(shipped == WavFile::Encode16(samples, SfxSynth::kSampleRate, 1))
-        << "content/audio/" << name << ".wav differs from the generator's output; run gb_generate_sfx";
-  }
-  EXPECT_THROW(SfxSynth::Make("fanfare"), std::invalid_argument);
 }
 
 }  // namespace

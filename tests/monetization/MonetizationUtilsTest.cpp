@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -66,20 +65,6 @@ TEST(MonetizationUtilsTest, UniqueIdRefusesAMaskItCannotUse) {
   EXPECT_THROW(MonetizationUtils::MakeUniqueId(4, "a"), std::invalid_argument);
   EXPECT_THROW(MonetizationUtils::MakeUniqueId(4, ""), std::invalid_argument);
   EXPECT_THROW(MonetizationUtils::MakeUniqueId(4, "ab\xC3\xA9"), std::invalid_argument);
-}
-
-TEST(MonetizationUtilsTest, AmountsGroupThousandsWithCommas) {
-  const std::pair<std::int32_t, std::string> cases[] = {
-      {0, "0"},
-      {999, "999"},
-      {1000, "1,000"},
-      {1500, "1,500"},
-      {100000, "100,000"},
-      {-1234567, "-1,234,567"},
-      {std::numeric_limits<std::int32_t>::max(), "2,147,483,647"},
-      {std::numeric_limits<std::int32_t>::min(), "-2,147,483,648"},
-  };
-  for (const auto& [amount, text] : cases) EXPECT_EQ(MonetizationUtils::FormatAmount(amount), text);
 }
 
 }  // namespace

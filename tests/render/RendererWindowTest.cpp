@@ -13,10 +13,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/input/PhysicalInput.h"
-#include "platform/model/Animator.h"
 #include "platform/model/Shape.h"
 #include "platform/render/Camera.h"
-#include "platform/render/ProceduralAnimation.h"
+#include "platform/render/PoseSource.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -36,6 +35,17 @@ namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
+
+// A model posed by hand, as a game's animation would pose it.
+class FixedPose : public PoseSource {
+ public:
+  ModelPose modelPose;
+  std::vector<LimbPose> limbs;
+  const ModelPose& pose() const override { return modelPose; }
+  const std::vector<LimbPose>& limbPoses() const override { return limbs; }
+};
+
+Quat AboutX(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(1, 0, 0)); }
 
 struct Rgb {
   int r, g, b;
@@ -146,11 +156,9 @@ TEST_F(RendererWindowTest, CamerasDrawInDepthOrderIntoTheirViewports) {
 TEST_F(RendererWindowTest, HiddenBrokenAndClearShapesLeaveTheBackground) {
   Camera* camera = MakeCamera({0, 0, -6}, {0, 0, 1, 1});
   MakeShape(Shape::Kind::Box, {-2, 0, 0}, {1, 1, 1, 1})->setEnabled(false);
-  GameObject* brick = GameObject::Create("Brick");
-  brick->AddComponent<Animator>()->SetBool("IsDead", true);
-  brick->AddComponentWith<ProceduralAnimation>(
-      [](ProceduralAnimation& a) { a.style = ProceduralAnimation::Style::Brick; });
-  MakeShape(Shape::Kind::Box, {0, 0, 0}, {1, 1, 1, 1}, brick->transform());
+  GameObject* broken = GameObject::Create("Broken");
+  broken->AddComponent<FixedPose>()->modelPose.scale = Vec3(0);
+  MakeShape(Shape::Kind::Box, {0, 0, 0}, {1, 1, 1, 1}, broken->transform());
   Shape* glass = MakeShape(Shape::Kind::Box, {2, 0, 0}, {1, 1, 1, 0.5f});
   glass->castShadow = false;
   runtime->Frame(0.02f);
@@ -163,17 +171,14 @@ TEST_F(RendererWindowTest, HiddenBrokenAndClearShapesLeaveTheBackground) {
   EXPECT_GT(blended.b, blended.r) << blended;
 }
 
-TEST_F(RendererWindowTest, PosesTurnModelsAboutTheirAnimatedObject) {
+TEST_F(RendererWindowTest, PosesTurnModelsAboutTheirPosedObject) {
   // Seen from the side: +X ahead of the camera, +Z to the left, +Y up.
   Camera* camera = MakeCamera({-5, 0.5f, -0.5f}, {0, 0, 1, 1});
   camera->transform()->setEulerAngles({0, 90, 0});
   // Away from the world origin, so a pose turned about the wrong point shows.
   GameObject* body = GameObject::Create("Body");
   body->transform()->setPosition({1, 0, -1});
-  Animator* animator = body->AddComponent<Animator>();
-  animator->SetBool("IsGround", true);
-  body->AddComponentWith<ProceduralAnimation>(
-      [](ProceduralAnimation& a) { a.style = ProceduralAnimation::Style::Character; });
+  auto* pose = body->AddComponent<FixedPose>();
   Shape* torso = MakeShape(Shape::Kind::Box, {1, 1, -1}, {1, 0, 0, 1}, body->transform());
   torso->size = {0.4f, 2, 0.4f};
   runtime->Frame(0.02f);
@@ -181,12 +186,43 @@ TEST_F(RendererWindowTest, PosesTurnModelsAboutTheirAnimatedObject) {
   EXPECT_THAT(At(standing, camera, {1, 1.6f, -1}), Reddish());
   EXPECT_THAT(At(standing, camera, {1, 0.1f, -0.4f}), Exactly(0, 0, 255));
 
-  animator->SetBool("IsDead", true);
-  runtime->Frames(60, 0.02f);
-  // Fallen forward about the body's origin and shrunk: it lies along +Z, 0.8 long.
+  pose->modelPose.rotation = AboutX(90);
+  pose->modelPose.scale = Vec3(0.4f);
+  // Turned forward about the body's origin and shrunk: it lies along +Z, 0.8 long.
   PixelBuffer fallen = Draw();
   EXPECT_THAT(At(fallen, camera, {1, 1.6f, -1}), Exactly(0, 0, 255));
   EXPECT_THAT(At(fallen, camera, {1, 0, -0.4f}), Reddish());
+}
+
+TEST_F(RendererWindowTest, LimbPosesTurnTheShapesBelowTheirNodeAboutIt) {
+  Camera* camera = MakeCamera({-5, 0.5f, -0.5f}, {0, 0, 1, 1});
+  camera->transform()->setEulerAngles({0, 90, 0});
+  GameObject* body = GameObject::Create("Body");
+  body->transform()->setPosition({1, 0, -1});
+  auto* pose = body->AddComponent<FixedPose>();
+  GameObject* shoulder = GameObject::Create("Shoulder", body->transform());
+  shoulder->transform()->setPosition({1, 1, -1});
+  // Hangs from the shoulder, from y 1 down to y 0.2.
+  Shape* arm = MakeShape(Shape::Kind::Box, {1, 0.6f, -1}, {1, 0, 0, 1}, shoulder->transform());
+  arm->size = {0.2f, 0.8f, 0.2f};
+  Shape* torso = MakeShape(Shape::Kind::Box, {1, 0.5f, 0.5f}, {0, 1, 0, 1}, body->transform());
+  torso->size = {0.2f, 0.2f, 0.2f};
+  runtime->Frame(0.02f);
+  PixelBuffer hanging = Draw();
+  EXPECT_THAT(At(hanging, camera, {1, 0.4f, -1}), Reddish());
+  EXPECT_THAT(At(hanging, camera, {1, 1, -1.6f}), Exactly(0, 0, 255));
+
+  // A quarter turn about the shoulder swings the arm's lower end from -Y to -Z; the shape
+  // outside the limb stays.
+  pose->limbs = {{shoulder->transform(), AboutX(90)}};
+  PixelBuffer swung = Draw();
+  EXPECT_THAT(At(swung, camera, {1, 0.4f, -1}), Exactly(0, 0, 255));
+  EXPECT_THAT(At(swung, camera, {1, 1, -1.6f}), Reddish());
+  EXPECT_THAT(At(swung, camera, {1, 0.5f, 0.5f}), Greenish());
+
+  pose->setEnabled(false);
+  PixelBuffer unposed = Draw();
+  EXPECT_THAT(At(unposed, camera, {1, 0.4f, -1}), Reddish()) << "a disabled source poses nothing";
 }
 
 TEST_F(RendererWindowTest, UiIsDrawnOverTheScene) {

@@ -1,4 +1,4 @@
-#include "platform/audio/SfxSynth.h"
+#include "tools/sfx/SfxSynth.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "platform/ui/NumberFormat.h"
+#include "platform/facilities/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>

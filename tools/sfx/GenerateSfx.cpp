@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/audio/SfxSynth.h"
-#include "platform/audio/WavFile.h"
+#include "tools/sfx/SfxSynth.h"
+#include "tools/sfx/WavWriter.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path out = std::filesystem::path(GB_SOURCE_DIR) / "content" / "audio";
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     for (const std::string& name : gb::SfxSynth::Names()) {
       std::filesystem::path file = out / (name + ".wav");
-      gb::WavFile::Write16(file, gb::SfxSynth::Make(name), gb::SfxSynth::kSampleRate, 1);
+      gb::WavWriter::Write16(file, gb::SfxSynth::Make(name), gb::SfxSynth::kSampleRate, 1);
       std::printf("wrote %s\n", file.string().c_str());
     }
   } catch (const std::exception& error) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/render/PoseCurves.h"
+#include "arena/look/PoseCurves.h"
 
 namespace gb {
 namespace {

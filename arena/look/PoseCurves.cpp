@@ -1,4 +1,4 @@
-#include "platform/render/PoseCurves.h"
+#include "arena/look/PoseCurves.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "platform/render/ProceduralAnimation.h"
+#include "arena/look/ProceduralAnimation.h"
 
 #include <algorithm>
 
+#include "arena/look/PoseCurves.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/model/Animator.h"
-#include "platform/render/PoseCurves.h"
 
 namespace gb {
 

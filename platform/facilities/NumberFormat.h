@@ -5,7 +5,7 @@
 
 namespace gb {
 
-// Number formats of the UI labels: "N0" is a whole number with digits grouped by three with
+// Number formats of labels and prices: "N0" is a whole number with digits grouped by three with
 // "," and no decimals (1500 -> "1,500", -1234567 -> "-1,234,567"); "N<d>" keeps d decimals
 // ("N2": 1234.5 -> "1,234.50"). Halves round away from zero (2.5 -> "3", -2.5 -> "-3"), and a
 // value that rounds to zero prints without a sign. Not-a-number prints "NaN" and infinities

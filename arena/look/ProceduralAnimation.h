@@ -4,18 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Ref.h"
-#include "platform/engine/Transform.h"
 #include "platform/render/ModelPose.h"
+#include "platform/render/PoseSource.h"
 
 namespace gb {
 
 class Animator;
 
-// Animates the model under its object from the parameters of the Animator on the object (or
-// its nearest parent), without touching any transform: the renderer applies pose() to every
-// shape below the object, up to the next ProceduralAnimation.
+// The looks of the game's models: poses the model under its object from the parameters of the
+// Animator on the object (or its nearest parent), for the renderer to draw (see PoseSource).
 //
 // Styles and the parameters they read:
 // - Character: "MoveSpeed", "IsGround", "JumpSpeed", "IsDead" (see PoseCurves::Character);
@@ -25,7 +22,7 @@ class Animator;
 // - PowerUp: hovers and turns. Shield: breathes in size and transparency.
 // Timing follows unscaled time, like the game's timers. A model that is already dead or
 // broken when first seen shows its end pose at once.
-class ProceduralAnimation : public Component {
+class ProceduralAnimation : public PoseSource {
  public:
   enum class Style { Character, Brick, Bomb, PowerUp, Shield };
 
@@ -36,18 +33,14 @@ class ProceduralAnimation : public Component {
     float swingDegrees = 30;  // at full walking speed
     bool opposite = false;    // swings against the others, as the other leg does
   };
-  struct LimbPose {
-    Ref<Transform> node;
-    Quat rotation = IdentityQuat();  // applied in the node's own space
-  };
 
   Style style = Style::Character;
   float breakSeconds = 0.35f;
   float fuseSeconds = 2;
   std::vector<Limb> limbs;
 
-  const ModelPose& pose() const { return _pose; }
-  const std::vector<LimbPose>& limbPoses() const { return _limbPoses; }
+  const ModelPose& pose() const override { return _pose; }
+  const std::vector<LimbPose>& limbPoses() const override { return _limbPoses; }
 
   void LateUpdate() override;
 
