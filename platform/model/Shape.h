@@ -6,7 +6,7 @@
 namespace gb {
 
 // A simple lit primitive drawn by the renderer at its object's transform: the building block
-// of every model (floor, walls, bricks, bombs, character bodies, effects).
+// of every model (whatever the game composes from boxes, spheres and cylinders).
 class Shape : public Component {
  public:
   enum class Kind { Box, Sphere, Cylinder, Capsule };
