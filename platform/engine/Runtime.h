@@ -68,6 +68,7 @@ class Runtime {
     Scope& operator=(const Scope&) = delete;
 
    private:
+    Runtime* _runtime;
     Runtime* _previous;
   };
 

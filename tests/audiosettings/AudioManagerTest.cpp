@@ -6,7 +6,6 @@
 #include "AudioTestSupport.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioSetting.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace gb {

@@ -150,7 +150,9 @@ TEST_F(ShippedContentTest, EveryMapIsEnclosedHasItsSpawnsAndNamesLoadedRules) {
       (rule->IsTeamGameplay() ? team : freeForAll) = true;
     }
     EXPECT_FALSE(map->CellsOf(MapCell::StartPoint).empty());
-    if (freeForAll) EXPECT_FALSE(map->CellsOf(MapCell::Spawn).empty());
+    if (freeForAll) {
+      EXPECT_FALSE(map->CellsOf(MapCell::Spawn).empty());
+    }
     if (team) {
       EXPECT_FALSE(map->CellsOf(MapCell::TeamASpawn).empty());
       EXPECT_FALSE(map->CellsOf(MapCell::TeamBSpawn).empty());

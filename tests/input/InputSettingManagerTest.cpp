@@ -6,10 +6,8 @@
 
 #include "input/InputSettingManager.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Ref.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/SceneManager.h"
 
 namespace gb {
 namespace {

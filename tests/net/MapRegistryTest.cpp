@@ -10,7 +10,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/SceneManager.h"
 
 namespace gb {
 namespace {
