@@ -183,6 +183,12 @@ void Runtime::FlushDestroyed() {
 }
 
 void Runtime::Frame(std::optional<float> deltaSeconds) {
+  assert(!_inFrame && "Runtime::Frame called from inside a frame");
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(_inFrame);
   Scope scope(*this);
   float dt;
   if (_options.manualClock) {

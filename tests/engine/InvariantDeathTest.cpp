@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
@@ -43,6 +44,14 @@ TEST_F(InvariantDeathTest, RuntimeScopesClosingOutOfOrderAssert) {
         delete outer;  // closes before the scope opened after it
       },
       "reverse order of opening");
+}
+
+TEST_F(InvariantDeathTest, AFrameStartedFromInsideAFrameAsserts) {
+  struct Reenters : Component {
+    void Update() override { Runtime::Current().Frame(0.02f); }
+  };
+  GameObject::Create("reenters")->AddComponent<Reenters>();
+  EXPECT_DEATH(rt.Frame(0.02f), "called from inside a frame");
 }
 
 }  // namespace
