@@ -2,11 +2,40 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <utility>
+
+#include "app/ExitCode.h"
+#include "app/automation/ScriptRunner.h"
 
 namespace gb {
+namespace {
+
+static_assert(ExitCode::kScriptFailed == ScriptRunner::kFailureExitCode);
+static_assert(ExitCode::kBadArgument == static_cast<int>(CLI::ExitCodes::ValidationError));
+
+std::string ExitCodesHelp() {
+  static constexpr std::pair<int, const char*> kCodes[] = {
+      {ExitCode::kOk, "normal end (also after --help and --version)"},
+      {ExitCode::kBadContent, "a content file does not parse or names a missing asset"},
+      {ExitCode::kSaveUnusable, "the save cannot be opened or written"},
+      {ExitCode::kScriptFailed, "the automation script failed or did not finish"},
+      {ExitCode::kNoScreenshot, "no screenshot was written"},
+      {ExitCode::kUnexpectedError, "an unexpected error"},
+  };
+  std::string text = "Exit codes:";
+  for (const auto& [code, meaning] : kCodes) {
+    std::string number = std::to_string(code);
+    text += "\n  " + number + std::string(9 - number.size(), ' ') + meaning;
+  }
+  return text + "\n  100-127  a bad command-line argument (" + std::to_string(ExitCode::kBadArgument) +
+         ": a value the game refuses, such as a negative frame count or an unknown map)";
+}
+
+}  // namespace
 
 std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
   CLI::App cli{"Gridblast: plant bombs, break bricks, blast the other players."};
+  cli.footer(ExitCodesHelp());
   cli.set_version_flag("--version", std::string("gridblast ") + GB_VERSION);
   cli.add_flag("--headless", out.headless, "Run without a window and without sound");
   cli.add_option("--frames", out.frames, "Run this many frames, then exit");
@@ -24,12 +53,12 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
   if (!out.screenshot.empty() && (!out.frames || *out.frames < 1)) {
     std::cerr << "--screenshot needs --frames N of 1 or more: the picture is the last of those frames\n"
               << "Run with --help for more information." << std::endl;
-    return 105;
+    return ExitCode::kBadArgument;
   }
   if (out.frames && *out.frames < 0) {
     std::cerr << "--frames: the frame count must be 0 or more, not " << *out.frames << "\n"
               << "Run with --help for more information." << std::endl;
-    return 105;  // the exit code CLI11 uses for a bad argument value
+    return ExitCode::kBadArgument;
   }
   return std::nullopt;
 }

@@ -20,7 +20,8 @@ struct AppOptions {
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once
-// (--help, --version, or a bad argument, with the message printed), else nothing.
+// (--help and --version: ExitCode::kOk; a bad argument: ExitCode::kBadArgument, with the message
+// printed), else nothing. --help ends with the list of exit codes.
 std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out);
 
 }  // namespace gb

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/GameContent.h"
+#include "app/ExitCode.h"
 #include "app/GameScenes.h"
 #include "app/automation/ScriptRunner.h"
 #include "platform/content/ContentError.h"
@@ -81,7 +82,7 @@ int GameApp::Run() {
     loaded = ScriptRunner::Load(_options.script);
     if (!loaded.runner) {
       std::cerr << "gridblast: " << loaded.error << std::endl;
-      return ScriptRunner::kFailureExitCode;
+      return ExitCode::kScriptFailed;
     }
   }
 
@@ -94,19 +95,19 @@ int GameApp::Run() {
     PlayerPrefs::Open();
   } catch (const PreferenceStoreError& e) {
     std::cerr << "gridblast: " << e.what() << std::endl;
-    return 2;
+    return ExitCode::kSaveUnusable;
   }
 
   try {
     RegisterGameScenes(LoadGameContent(ResolveContentFolder(_options.contentDir)));
   } catch (const ContentError& e) {
     std::cerr << "gridblast: bad content: " << e.what() << std::endl;
-    return 1;
+    return ExitCode::kBadContent;
   }
   if (_options.map.empty()) {
     runtime->scenes().LoadScene(kMenuSceneName);
   } else if (!OpenMapAfterMenu(_options.map)) {
-    return 105;  // the exit code of a bad argument
+    return ExitCode::kBadArgument;
   }
   if (script) script->Start();
   std::signal(SIGINT, RequestStop);
@@ -115,20 +116,20 @@ int GameApp::Run() {
     Loop(*runtime, script.get());
   } catch (const PreferenceStoreError& e) {
     std::cerr << "gridblast: the save could not be written: " << e.what() << std::endl;
-    return 2;
+    return ExitCode::kSaveUnusable;
   }
-  int code = 0;
+  int code = ExitCode::kOk;
   if (!_options.screenshot.empty()) {
     Renderer* renderer = Renderer::Current();
     if (!renderer || !renderer->ScreenshotWritten(_options.screenshot)) {
       std::cerr << "gridblast: no screenshot was written to " << _options.screenshot.string()
                 << (renderer ? "" : " (a headless run draws nothing)") << std::endl;
-      code = 4;
+      code = ExitCode::kNoScreenshot;
     }
   }
   if (script) {
     if (!script->finished()) Log::Error("The game ended before the script " + _options.script.string() + " did.");
-    if (code == 0) code = script->finished() ? script->exitCode() : ScriptRunner::kFailureExitCode;
+    if (code == ExitCode::kOk) code = script->finished() ? script->exitCode() : ExitCode::kScriptFailed;
   }
   Window::Close();
   return code;

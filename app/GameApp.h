@@ -15,8 +15,7 @@ class GameApp {
  public:
   explicit GameApp(AppOptions options);
   ~GameApp();
-  // Returns the process exit code: 0 on a normal end, 1 for bad content, 2 for a save that
-  // cannot be used, 3 for an automation script that failed, 4 for a screenshot not written.
+  // Returns the process exit code, one of ExitCode's.
   int Run();
 
  private:

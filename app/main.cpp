@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/AppOptions.h"
+#include "app/ExitCode.h"
 #include "app/GameApp.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,6 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     // Whatever the game did not expect still ends with a message, not a bare abort.
     std::cerr << "gridblast: unexpected error: " << e.what() << std::endl;
-    return 70;
+    return gb::ExitCode::kUnexpectedError;
   }
 }

@@ -1,27 +1,15 @@
 #include "audio/AudioManager.h"
 
 #include "platform/audio/AudioListener.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/PersistentSingleton.h"
 #include "platform/engine/Runtime.h"
 
 namespace gb {
 
-AudioManager* AudioManager::Singleton() { return Runtime::Current().Slot<Statics>().singleton.get(); }
+AudioManager* AudioManager::Singleton() { return PersistentSingleton<AudioManager>::Get(); }
 
 void AudioManager::Awake() {
-  Statics& statics = Runtime::Current().Slot<Statics>();
-  if (AudioManager* existing = statics.singleton.get(); existing && existing != this) {
-    Destroy(gameObject());
-    return;
-  }
-  statics.singleton.Reset(this);
-  if (gameObject()->parentObject()) {
-    Log::Warning("[AudioManager] \"" + gameObject()->name() +
-                 "\" is not a root object, so it does not survive scene loads.");
-  } else {
-    DontDestroyOnLoad(gameObject());
-  }
+  if (!PersistentSingleton<AudioManager>::Claim(this)) return;
   if (Runtime::Current().options().headless) AudioListener::setPause(true);
 
   _volumeSettings.clear();

@@ -6,7 +6,6 @@
 
 #include "audio/AudioSetting.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Ref.h"
 
 namespace gb {
 
@@ -45,10 +44,6 @@ class AudioManager : public Component {
   void Awake() override;
 
  private:
-  struct Statics {
-    Ref<AudioManager> singleton;
-  };
-
   const AudioSetting* Find(const std::string& id) const;
   AudioSetting* Find(const std::string& id);
 

@@ -1,8 +1,8 @@
 #include "catalogue/GameInstance.h"
 
 #include "catalogue/PlayerSave.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PersistentSingleton.h"
 #include "platform/engine/Runtime.h"
 #include "platform/physics/Physics.h"
 
@@ -67,7 +67,7 @@ void RepairIndex(std::int32_t stored, std::size_t count, void (*store)(std::int3
 
 GameInstance::Statics& GameInstance::statics() { return Runtime::Current().Slot<Statics>(); }
 
-GameInstance* GameInstance::Singleton() { return statics().singleton.get(); }
+GameInstance* GameInstance::Singleton() { return PersistentSingleton<GameInstance>::Get(); }
 const std::vector<HeadData*>& GameInstance::AvailableHeads() { return statics().availableHeads; }
 const std::vector<CharacterData*>& GameInstance::AvailableCharacters() { return statics().availableCharacters; }
 const std::vector<BombData*>& GameInstance::AvailableBombs() { return statics().availableBombs; }
@@ -100,13 +100,7 @@ CustomEquipmentData* GameInstance::GetAvailableCustomEquipment(std::int32_t inde
 void GameInstance::Awake() {
   BaseNetworkGameInstance::Awake();
   if (!IsSingleton()) return;  // a duplicate: its object is being destroyed
-  Statics& s = statics();
-  if (s.singleton && s.singleton.get() != this) {
-    Destroy(gameObject());
-    return;
-  }
-  s.singleton.Reset(this);
-  DontDestroyOnLoad(gameObject());
+  if (!PersistentSingleton<GameInstance>::Claim(this)) return;
   Physics::IgnoreLayerCollision(characterLayer, characterLayer, true);
 }
 

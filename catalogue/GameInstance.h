@@ -11,7 +11,6 @@
 #include "catalogue/HeadData.h"
 #include "catalogue/InsertionOrderedMap.h"
 #include "net/BaseNetworkGameInstance.h"
-#include "platform/engine/Ref.h"
 
 namespace gb {
 
@@ -79,7 +78,6 @@ class GameInstance : public BaseNetworkGameInstance {
 
  private:
   struct Statics {
-    Ref<GameInstance> singleton;
     std::vector<HeadData*> availableHeads;
     std::vector<CharacterData*> availableCharacters;
     std::vector<BombData*> availableBombs;

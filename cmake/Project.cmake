@@ -14,12 +14,21 @@ if(GB_SANITIZE)
   target_link_options(gb_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# gb_library(<name> SOURCES ... [DEPS ...])
-# A static library of the project; every library links gb_options.
+# gb_library(<name> SOURCES ... [PUBLIC ...] [PRIVATE ...])
+# A static library of the project; every library links gb_options. PUBLIC lists the libraries
+# its headers include from (its users get them too); PRIVATE the ones only its sources use.
+# Which folder may include from which is checked by tests/layering against docs/architecture.md.
 function(gb_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE;DEPS" ${ARGN})
+  if(ARG_DEPS)
+    message(FATAL_ERROR "gb_library(${name}): DEPS is not a keyword any more; split the list into "
+      "PUBLIC (included from the library's headers) and PRIVATE (from its sources only)")
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC gb_options ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC gb_options ${ARG_PUBLIC})
+  if(ARG_PRIVATE)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
+  endif()
 endfunction()
 
 # gb_test(<name> SOURCES ... [DEPS ...])

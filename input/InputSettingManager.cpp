@@ -1,22 +1,13 @@
 #include "input/InputSettingManager.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/PersistentSingleton.h"
 
 namespace gb {
 
-InputSettingManager* InputSettingManager::Singleton() {
-  return Runtime::Current().Slot<Statics>().singleton.get();
-}
+InputSettingManager* InputSettingManager::Singleton() { return PersistentSingleton<InputSettingManager>::Get(); }
 
 void InputSettingManager::Awake() {
-  Ref<InputSettingManager>& singleton = Runtime::Current().Slot<Statics>().singleton;
-  if (singleton && singleton.get() != this) {
-    Destroy(gameObject());
-    return;
-  }
-  singleton.Reset(this);
-  DontDestroyOnLoad(gameObject());
+  if (!PersistentSingleton<InputSettingManager>::Claim(this)) return;
   for (const InputSetting& setting : settings) _settings[setting.keyName].insert(setting.keyCode);
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Ref.h"
 #include "platform/input/KeyCode.h"
 
 namespace gb {
@@ -34,9 +33,6 @@ class InputSettingManager : public Component {
   void Awake() override;
 
  private:
-  struct Statics {
-    Ref<InputSettingManager> singleton;
-  };
   std::map<std::string, std::set<KeyCode>> _settings;
 };
 

@@ -30,14 +30,14 @@ bool AesPlayerPrefsMonetizationSave::IsValidSalt(std::string_view salt) {
 
 void AesPlayerPrefsMonetizationSave::setSalt(std::string salt) {
   if (!IsValidSalt(salt)) {
-    throw std::invalid_argument("[AesPlayerPrefsMonetizationSave] The salt is " + std::to_string(salt.size()) +
+    throw std::invalid_argument("[AesPlayerPrefsMonetizationSave] The key (salt) is " + std::to_string(salt.size()) +
                                 " bytes long in UTF-8; an AES key needs 16, 24 or 32");
   }
   _salt = std::move(salt);
 }
 
 const std::string& AesPlayerPrefsMonetizationSave::Key() const {
-  if (_salt.empty()) throw std::logic_error("[AesPlayerPrefsMonetizationSave] The salt is not set");
+  if (_salt.empty()) throw std::logic_error("[AesPlayerPrefsMonetizationSave] The key (salt) is not set");
   return _salt;
 }
 

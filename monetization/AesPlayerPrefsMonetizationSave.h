@@ -7,9 +7,12 @@
 
 namespace gb {
 
-// Keeps every value AES-encrypted with the salt as key and a fresh IV per write, stored beside
-// it: "AesSaveCurrency_<id>" / "AesSaveCurrencyIV_<id>" hold a balance's decimal text,
-// "AesSavePurchasedItems" / "AesSavePurchasedItemsIV" the bought products' JSON.
+// Keeps every value AES-encrypted and a fresh IV per write, stored beside it:
+// "AesSaveCurrency_<id>" / "AesSaveCurrencyIV_<id>" hold a balance's decimal text,
+// "AesSavePurchasedItems" / "AesSavePurchasedItemsIV" the bought products' JSON. The key is the
+// configuration field `salt`, named so for the settings' format; it is the AES key itself, not
+// a salt. It ships with the game's content, so this backend is obfuscation against casual
+// editing of the preference store, not security: anyone with the game can read and rewrite it.
 //
 // A stored value that cannot be decrypted (not Base64, not whole blocks) is an error
 // (FacilityError naming the entry), never a silent reset: a later write would destroy it.
@@ -21,9 +24,9 @@ class AesPlayerPrefsMonetizationSave : public BaseMonetizationSave {
   static constexpr const char* KeyCurrencyIVName = "AesSaveCurrencyIV";
   static constexpr const char* KeyPurchasedItemsIVName = "AesSavePurchasedItemsIV";
 
-  // The text whose UTF-8 bytes are the AES key; authored configuration.
+  // The AES key: the text whose UTF-8 bytes are the key; authored configuration.
   const std::string& salt() const { return _salt; }
-  // Refuses (std::invalid_argument) a salt whose UTF-8 length is not 16, 24 or 32 bytes.
+  // Refuses (std::invalid_argument) a key whose UTF-8 length is not 16, 24 or 32 bytes.
   void setSalt(std::string salt);
   static bool IsValidSalt(std::string_view salt);
 

@@ -206,12 +206,12 @@ MonetizationSettings LoadCurrencies(const fs::path& contentFolder) {
     } else {
       save.Fail("field \"backend\" must be \"plain\" or \"aes\", not \"" + backend + "\"");
     }
-    settings.aesSalt = save.String("salt", "");
+    settings.aesKey = save.String("salt", "");
   }
   if (settings.saveBackend == MonetizationSaveBackend::Aes &&
-      !AesPlayerPrefsMonetizationSave::IsValidSalt(settings.aesSalt)) {
+      !AesPlayerPrefsMonetizationSave::IsValidSalt(settings.aesKey)) {
     throw ContentError(settingsFile.string(), "save",
-                       "field \"salt\" is " + std::to_string(settings.aesSalt.size()) +
+                       "field \"salt\" (the AES key) is " + std::to_string(settings.aesKey.size()) +
                            " bytes of UTF-8; the AES backend needs 16, 24 or 32");
   }
   return settings;
@@ -290,12 +290,12 @@ MonetizationManager* AddMonetizationManager(GameObject* object, const Monetizati
 
   BaseMonetizationSave* backend = nullptr;
   if (settings.saveBackend == MonetizationSaveBackend::Aes) {
-    if (!AesPlayerPrefsMonetizationSave::IsValidSalt(settings.aesSalt)) {
-      throw std::invalid_argument("[MonetizationManager] The AES salt is " + std::to_string(settings.aesSalt.size()) +
+    if (!AesPlayerPrefsMonetizationSave::IsValidSalt(settings.aesKey)) {
+      throw std::invalid_argument("[MonetizationManager] The AES key is " + std::to_string(settings.aesKey.size()) +
                                   " bytes of UTF-8; it needs 16, 24 or 32");
     }
     backend = object->AddComponentWith<AesPlayerPrefsMonetizationSave>(
-        [&](AesPlayerPrefsMonetizationSave& aes) { aes.setSalt(settings.aesSalt); });
+        [&](AesPlayerPrefsMonetizationSave& aes) { aes.setSalt(settings.aesKey); });
   } else {
     backend = object->AddComponent<PlayerPrefsMonetizationSave>();
   }

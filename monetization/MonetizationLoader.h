@@ -20,7 +20,8 @@ class MonetizationManager;
 // "rewards": [{"currencies": [{"id", "amount"}], "items": [product names], "randomWeight"}],
 // "overrideActions": [{"placement", "weight"}]}, "save": {"backend": "plain" | "aes", "salt"}}.
 // Amounts and weights are not negative (a missing weight is 1); the backend defaults to "aes",
-// whose salt is required and must be 16, 24 or 32 bytes of UTF-8.
+// whose "salt" is its AES key: required, 16, 24 or 32 bytes of UTF-8. The key ships with the
+// game, so the "aes" backend keeps the save from casual editing; it is no security.
 MonetizationSettings LoadCurrencies(const std::filesystem::path& contentFolder);
 
 // Loads every JSON file of "monetization/products" into the runtime's asset library and
@@ -40,7 +41,7 @@ std::vector<BaseProductData*> LoadProducts(const std::filesystem::path& contentF
 // `object` (the backend first, so the manager's Save finds it); the manager's `products` are
 // the loaded real-money products. Ads reward items are looked up
 // among the loaded products first: an unknown name is a ContentError naming the settings file
-// and the reward, and nothing is added; so is an AES salt of the wrong length
+// and the reward, and nothing is added; so is an AES key of the wrong length
 // (std::invalid_argument).
 MonetizationManager* AddMonetizationManager(GameObject* object, const MonetizationSettings& settings);
 

@@ -5,13 +5,14 @@
 #include "platform/ads/AdsClient.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PersistentSingleton.h"
 #include "platform/engine/Runtime.h"
 
 namespace gb {
 
 MonetizationManager::Statics& MonetizationManager::statics() { return Runtime::Current().Slot<Statics>(); }
 
-MonetizationManager* MonetizationManager::Singleton() { return statics().singleton.get(); }
+MonetizationManager* MonetizationManager::Singleton() { return PersistentSingleton<MonetizationManager>::Get(); }
 
 BaseMonetizationSave* MonetizationManager::Save() {
   MonetizationManager* manager = Singleton();
@@ -34,13 +35,8 @@ MonetizationManager::AdsRewardCallback& MonetizationManager::OverrideSaveAdsRewa
 }
 
 void MonetizationManager::Awake() {
+  if (!PersistentSingleton<MonetizationManager>::Claim(this)) return;
   Statics& s = statics();
-  if (s.singleton && s.singleton.get() != this) {
-    Destroy(gameObject());
-    return;
-  }
-  s.singleton = this;
-  DontDestroyOnLoad(gameObject());
 
   for (const InGameCurrencySetting& currency : currencies) s.currencies[currency.id] = currency;
 

@@ -80,7 +80,6 @@ class MonetizationManager : public Component, public AdsListener {
 
  private:
   struct Statics {
-    Ref<MonetizationManager> singleton;
     std::map<std::string, InGameCurrencySetting> currencies;
     std::map<std::string, IapProductData*> products;
     std::map<AdsReward, std::int32_t> adsRewards;

@@ -39,8 +39,10 @@ struct MonetizationSettings {
   std::vector<AdsRewardEntry> adsRewards;
   std::vector<OverrideActionEntry> adsOverrideActions;
   MonetizationSaveBackend saveBackend = MonetizationSaveBackend::Aes;
-  // The AES key text (16, 24 or 32 bytes of UTF-8) when saveBackend is Aes.
-  std::string aesSalt;
+  // The AES key of the protected save (16, 24 or 32 bytes of UTF-8) when saveBackend is Aes;
+  // authored as the "salt" field of the settings. The key ships with the game, so the protected
+  // save is obfuscation against casual editing of the store, not security.
+  std::string aesKey;
 };
 
 }  // namespace gb

@@ -1,7 +1,7 @@
 #include "net/BaseNetworkGameInstance.h"
 
 #include "net/BaseNetworkGameRule.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/PersistentSingleton.h"
 #include "platform/engine/Runtime.h"
 
 namespace gb {
@@ -10,7 +10,9 @@ BaseNetworkGameInstance::Statics& BaseNetworkGameInstance::statics() {
   return Runtime::Current().Slot<Statics>();
 }
 
-BaseNetworkGameInstance* BaseNetworkGameInstance::Singleton() { return statics().singleton.get(); }
+BaseNetworkGameInstance* BaseNetworkGameInstance::Singleton() {
+  return PersistentSingleton<BaseNetworkGameInstance>::Get();
+}
 
 std::map<std::string, BaseNetworkGameRule*>& BaseNetworkGameInstance::GameRules() {
   return statics().gameRules;
@@ -21,14 +23,7 @@ std::map<std::string, MapSelection>& BaseNetworkGameInstance::MapListBySceneName
 }
 
 void BaseNetworkGameInstance::Awake() {
-  Statics& s = statics();
-  if (s.singleton && s.singleton.get() != this) {
-    Destroy(gameObject());
-    return;
-  }
-  s.singleton.Reset(this);
-  DontDestroyOnLoad(gameObject());
-  SetupMaps();
+  if (PersistentSingleton<BaseNetworkGameInstance>::Claim(this)) SetupMaps();
 }
 
 void BaseNetworkGameInstance::SetupMaps() {

@@ -6,7 +6,6 @@
 
 #include "net/MapSelection.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Ref.h"
 
 namespace gb {
 
@@ -42,7 +41,6 @@ class BaseNetworkGameInstance : public Component {
 
  private:
   struct Statics {
-    Ref<BaseNetworkGameInstance> singleton;
     std::map<std::string, BaseNetworkGameRule*> gameRules;
     std::map<std::string, MapSelection> mapListBySceneNames;
   };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -8,7 +9,8 @@
 
 namespace gb {
 
-// A weak handle to an engine object: reads as empty once the object is destroyed.
+// A weak handle to an engine object: reads as empty once the object is destroyed. Dereferencing
+// an empty handle is a programming error (asserted in debug builds); `->` and get() give null.
 template <class T>
 class Ref {
  public:
@@ -25,7 +27,11 @@ class Ref {
     return _raw;
   }
   T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T& operator*() const {
+    T* object = get();
+    assert(object && "dereferenced an empty Ref");
+    return *object;
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& other) const { return get() == other.get(); }
   bool operator==(const T* other) const { return get() == other; }

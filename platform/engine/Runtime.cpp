@@ -1,6 +1,7 @@
 #include "platform/engine/Runtime.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +63,11 @@ Runtime& Runtime::Current() {
 
 Runtime* Runtime::CurrentOrNull() { return tCurrent; }
 
-Runtime::Scope::Scope(Runtime& runtime) : _previous(tCurrent) { tCurrent = &runtime; }
-Runtime::Scope::~Scope() { tCurrent = _previous; }
+Runtime::Scope::Scope(Runtime& runtime) : _runtime(&runtime), _previous(tCurrent) { tCurrent = &runtime; }
+Runtime::Scope::~Scope() {
+  assert(tCurrent == _runtime && "runtime scopes close in the reverse order of opening");
+  tCurrent = _previous;
+}
 
 ActivationBatch::ActivationBatch() : _runtime(Runtime::Current()) { ++_runtime._activationBatchDepth; }
 
@@ -179,6 +183,12 @@ void Runtime::FlushDestroyed() {
 }
 
 void Runtime::Frame(std::optional<float> deltaSeconds) {
+  assert(!_inFrame && "Runtime::Frame called from inside a frame");
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(_inFrame);
   Scope scope(*this);
   float dt;
   if (_options.manualClock) {

@@ -68,6 +68,7 @@ class Runtime {
     Scope& operator=(const Scope&) = delete;
 
    private:
+    Runtime* _runtime;
     Runtime* _previous;
   };
 
@@ -165,6 +166,7 @@ class Runtime {
   bool _quitRequested = false;
   double _fixedAccumulator = 0;
   std::int64_t _lastRealTicks = -1;
+  bool _inFrame = false;  // Frame is running; a nested call would corrupt its iteration
 
   std::unordered_map<std::type_index, std::unique_ptr<SlotBase>> _slots;
   std::vector<std::type_index> _slotOrder;

@@ -1,6 +1,7 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
@@ -13,6 +14,13 @@ namespace {
 struct TransformStamp {
   std::uint64_t value = 0;
 };
+
+// A transform with a parent is always in its parent's list of children.
+void EraseChild(std::vector<Transform*>& children, const Transform* child) {
+  auto it = std::find(children.begin(), children.end(), child);
+  assert(it != children.end() && "a transform is missing from its parent's children");
+  children.erase(it);
+}
 }  // namespace
 
 Transform::Transform() = default;
@@ -61,8 +69,8 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   if (!_parent) return;
+  EraseChild(_parent->_children, this);
   auto& siblings = _parent->_children;
-  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, this);
   Changed();
@@ -87,10 +95,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vec3 worldPos = position();
   Quat worldRot = rotation();
   Vec3 worldScale = lossyScale();
-  if (_parent) {
-    auto& siblings = _parent->_children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-  }
+  if (_parent) EraseChild(_parent->_children, this);
   _parent = parent;
   if (parent) {
     parent->_children.push_back(this);

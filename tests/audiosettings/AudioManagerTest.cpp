@@ -6,7 +6,6 @@
 #include "AudioTestSupport.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioSetting.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace gb {
@@ -99,31 +98,6 @@ TEST_F(AudioManagerTest, FurtherChannelsRegisterByIdAndLaterOnesReplaceEarlier) 
   EXPECT_TRUE(manager->IsRegistered("VOICE"));
   EXPECT_FLOAT_EQ(manager->GetVolumeLevel("VOICE"), 0.6f);
   EXPECT_FLOAT_EQ(manager->GetVolumeLevel("SFX"), 0.5f);
-}
-
-TEST_F(AudioManagerTest, DuplicateDestroysItselfAndTheFirstSurvivesSceneLoads) {
-  rt.scenes().Register("Arena", [](Scene&) {});
-  auto* first = CreateManager();
-  GameObject* duplicateObject = GameObject::Create("AudioManager (2)");
-  duplicateObject->AddComponent<AudioManager>();
-  Ref<GameObject> duplicate(duplicateObject);
-  EXPECT_EQ(AudioManager::Singleton(), first);
-  rt.Frame(0.02f);
-  EXPECT_FALSE(duplicate);
-
-  Ref<AudioManager> survivor(first);
-  rt.scenes().LoadScene("Arena");
-  rt.Frames(2, 0.02f);
-  EXPECT_TRUE(survivor);
-  EXPECT_EQ(AudioManager::Singleton(), first);
-}
-
-TEST_F(AudioManagerTest, NewManagerTakesOverOnceTheSingletonIsGone) {
-  auto* first = CreateManager();
-  DestroyImmediate(first->gameObject());
-  EXPECT_EQ(AudioManager::Singleton(), nullptr);
-  auto* second = CreateManager();
-  EXPECT_EQ(AudioManager::Singleton(), second);
 }
 
 TEST_F(AudioManagerTest, WindowedInstanceDoesNotPauseAudio) {

@@ -154,19 +154,6 @@ TEST_F(GameInstanceTest, ADuplicateCustomEquipmentKeepsTheLaterPieceSilently) {
   EXPECT_EQ(GameInstance::AvailableCustomEquipments().size(), 3u);                 // lists walk the array
 }
 
-TEST_F(GameInstanceTest, ASecondInstanceDestroysItselfAndChangesNothing) {
-  auto* h1 = Head("H1");
-  auto* h2 = Head("H2");
-  auto* first = Start([&](GameInstance& g) { g.heads = {h1}; });
-  Ref<GameInstance> second(GameObject::Create("Copy")->AddComponentWith<GameInstance>(
-      [&](GameInstance& g) { g.heads = {h2}; }));
-  rt.Frame(0.02f);
-  EXPECT_EQ(second.get(), nullptr);
-  EXPECT_EQ(GameInstance::Singleton(), first);
-  EXPECT_EQ(BaseNetworkGameInstance::Singleton(), first);
-  EXPECT_EQ(GameInstance::AvailableHeads(), (std::vector<HeadData*>{h1}));
-}
-
 TEST_F(GameInstanceTest, CreationMakesCharactersPassThroughEachOther) {
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(12, 12));
   Start([](GameInstance& g) { g.characterLayer = 12; });

@@ -101,7 +101,7 @@ TEST_F(MonetizationLoaderTest, ShippedContentLoadsAndItsStarterBundlePays) {
   const fs::path content = fs::path(GB_SOURCE_DIR) / "content";
   MonetizationSettings settings = LoadCurrencies(content);
   EXPECT_EQ(settings.saveBackend, MonetizationSaveBackend::Aes);
-  EXPECT_EQ(settings.aesSalt.size(), 16u);
+  EXPECT_EQ(settings.aesKey.size(), 16u);
   LoadProducts(content, settings.currencies);
   AddMonetizationManager(GameObject::Create("Monetization"), settings);
   ASSERT_NE(dynamic_cast<AesPlayerPrefsMonetizationSave*>(MonetizationManager::Save()), nullptr);

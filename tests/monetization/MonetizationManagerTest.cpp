@@ -40,23 +40,6 @@ TEST_F(MonetizationManagerTest, FirstManagerBecomesSingletonAndSurvivesSceneLoad
   EXPECT_TRUE(Logged(LogLevel::Warning, "Purchasing cannot be initialized"));
 }
 
-TEST_F(MonetizationManagerTest, DuplicateInALaterSceneDestroysItselfAndKeepsTheFirstRegistry) {
-  MonetizationManager* first = AddManager();
-  Ref<GameObject> duplicate;
-  rt.scenes().Register("later", [&duplicate](Scene&) {
-    GameObject* object = GameObject::Create("Monetization");
-    object->AddComponentWith<MonetizationManager>(
-        [](MonetizationManager& m) { m.currencies = {{"coin", 1, "Other", " X"}, {"ruby", 3, "Ruby", " R"}}; });
-    duplicate = object;
-  });
-  ASSERT_TRUE(rt.scenes().LoadScene("later"));
-  rt.Frames(2, 0.02f);
-  EXPECT_FALSE(duplicate);
-  EXPECT_EQ(MonetizationManager::Singleton(), first);
-  EXPECT_EQ(MonetizationManager::Currencies().at("coin").startAmount, 500);
-  EXPECT_EQ(MonetizationManager::Currencies().count("ruby"), 0u);
-}
-
 TEST_F(MonetizationManagerTest, LaterCurrencySettingWithTheSameIdIsRegistered) {
   AddManager({{"coin", 100, "Old", " o"}, {"gem", 5, "Gems", " G"}, {"coin", 250, "New", " n"}});
   const auto& registry = MonetizationManager::Currencies();

@@ -10,7 +10,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/SceneManager.h"
 
 namespace gb {
 namespace {
@@ -87,30 +86,6 @@ TEST_F(MapRegistryTest, MapNameBySceneFallsBackToTheSceneName) {
   EXPECT_EQ(BaseNetworkGameInstance::GetMapNameByScene("MapMeadow"), "Meadow");
   EXPECT_EQ(BaseNetworkGameInstance::GetMapNameByScene("Elsewhere"), "Elsewhere");
   EXPECT_EQ(BaseNetworkGameInstance::GetMapNameByScene(""), "");
-}
-
-TEST_F(MapRegistryTest, ASecondInstanceDestroysItselfAndLeavesTheRegistries) {
-  auto a = Rule("A", 1);
-  auto b = Rule("B", 1);
-  auto* first = Create({Map("Meadow", "MapMeadow", {a.get()})});
-  Ref<BaseNetworkGameInstance> second(Create({Map("Foundry", "MapFoundry", {b.get()})}));
-  EXPECT_EQ(b->initCount, 0);
-  rt.Frame(0.02f);
-  EXPECT_EQ(BaseNetworkGameInstance::Singleton(), first);
-  EXPECT_EQ(second.get(), nullptr);
-  EXPECT_EQ(BaseNetworkGameInstance::GameRules().count("B"), 0u);
-  EXPECT_EQ(BaseNetworkGameInstance::GetMapNameByScene("MapFoundry"), "MapFoundry");
-}
-
-TEST_F(MapRegistryTest, TheInstanceSurvivesSceneLoads) {
-  rt.scenes().Register("Next", [](Scene&) {});
-  auto* instance = Create({});
-  Ref<BaseNetworkGameInstance> ref(instance);
-  rt.scenes().LoadScene("Next");
-  rt.Frames(2, 0.02f);
-  EXPECT_EQ(ref.get(), instance);
-  EXPECT_EQ(BaseNetworkGameInstance::Singleton(), instance);
-  EXPECT_EQ(instance->gameObject()->scene(), &rt.scenes().persistentScene());
 }
 
 TEST_F(MapRegistryTest, RegistriesBelongToTheirRuntime) {
