@@ -1,7 +1,10 @@
 #include "realtime/client/RealtimeClient.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "realtime/server/ServerCore.h"
 #include "realtime/transport/InMemoryNetwork.h"
@@ -47,7 +50,10 @@ struct RealtimeClient::OfflineHost {
 };
 
 RealtimeClient::RealtimeClient(Transport& transport, ClientSettings settings)
-    : transport_(&transport), onlineTransport_(transport), settings_(std::move(settings)) {}
+    : transport_(&transport),
+      onlineTransport_(transport),
+      settings_(std::move(settings)),
+      warnings_(settings_.warningsPerPeer, settings_.warningWindow) {}
 
 RealtimeClient::~RealtimeClient() = default;
 
@@ -118,10 +124,27 @@ void RealtimeClient::SendOutgoingCommands() {
   transport_->Flush();
 }
 
-void RealtimeClient::Queue(const Message& m, Channel channel) {
+bool RealtimeClient::Queue(const Message& m, Channel channel) {
   std::vector<std::uint8_t> bytes;
   m.EncodeTo(bytes);
+  if (bytes.size() > settings_.maxMessageSize) {
+    Warn(std::string("[RealtimeClient] ") + OpCodeName(m.op()) + " not sent: its " + std::to_string(bytes.size()) +
+         " bytes are more than the message size of " + std::to_string(settings_.maxMessageSize));
+    return false;
+  }
   outgoing_.emplace_back(channel, std::move(bytes));
+  return true;
+}
+
+void RealtimeClient::Warn(const std::string& text) const {
+  if (settings_.warning)
+    settings_.warning(text);
+  else
+    spdlog::warn("{}", text);
+}
+
+void RealtimeClient::WarnAbout(std::int32_t actorNr, const std::string& text) {
+  if (std::optional<std::string> line = warnings_.Admit(actorNr, Now(), text)) Warn(*line);
 }
 
 void RealtimeClient::SendNow(PeerId peer, const Message& m) {
@@ -444,10 +467,28 @@ void RealtimeClient::OnResponse(const Message& m) {
       if (state_ == ClientState::ConnectedToMaster)
         Notify([](ClientListener& l) { l.OnConnectedToMaster(); });
       return;
+    case OpCode::Instantiate:
+      if (!ok) OnInstantiateRefused(m);
+      return;
     default:
       if (!ok) Notify([&](ClientListener& l) { l.OnOperationFailed(m.op(), m.returnCode, m.debugMessage); });
       return;
   }
+}
+
+void RealtimeClient::OnInstantiateRefused(const Message& m) {
+  const Int32Array* ids = m.params.GetPtr<Int32Array>(ParamKey::ViewIds);
+  auto it = ids && !ids->empty() ? objects_.find(ids->front()) : objects_.end();
+  if (it == objects_.end() || it->second.creator != localActor_) {
+    Notify([&](ClientListener& l) { l.OnOperationFailed(m.op(), m.returnCode, m.debugMessage); });
+    return;
+  }
+  NetObject refused = std::move(it->second);
+  objects_.erase(it);
+  Notify([&](ClientListener& l) {
+    l.OnInstantiateRefused(refused, m.returnCode, m.debugMessage);
+    l.OnOperationFailed(m.op(), m.returnCode, m.debugMessage);
+  });
 }
 
 Player RealtimeClient::ReadActor(const Value& entry) const {
@@ -502,6 +543,35 @@ RoomInfo ReadRoomInfo(const Value& entry) {
   return r;
 }
 
+// A peer's text as a log line shows it: control bytes escaped, at most 64 characters.
+std::string Printable(const std::string& text) {
+  constexpr std::size_t kMax = 64;
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      static const char* kHex = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kMax) out += "...";
+  return out;
+}
+
+bool IsFinite(const WireVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Scales the rotation to unit length; false when it has none (not finite, or zero).
+bool Normalise(WireQuat& q) {
+  double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+  if (!std::isfinite(n) || n < 1e-6) return false;
+  q = WireQuat{float(q.x / n), float(q.y / n), float(q.z / n), float(q.w / n)};
+  return true;
+}
+
 void ApplyDiff(Table& into, const Table& diff) {
   for (const TableEntry& e : diff) {
     if (e.value.isNull())
@@ -512,6 +582,29 @@ void ApplyDiff(Table& into, const Table& diff) {
 }
 
 }  // namespace
+
+bool RealtimeClient::ReadCreation(const Parameters& p, std::int32_t sender, NetObject& o) {
+  o.templateName = p.Get<std::string>(ParamKey::Template);
+  if (const Int32Array* ids = p.GetPtr<Int32Array>(ParamKey::ViewIds)) o.viewIds = *ids;
+  if (o.viewIds.empty()) return false;
+  o.owner = p.Get<std::int32_t>(ParamKey::Owner);
+  o.creator = sender;
+  o.position = p.Get<WireVec3>(ParamKey::Position);
+  o.rotation = p.Get<WireQuat>(ParamKey::Rotation, WireQuat{});
+  o.group = p.Get<std::uint8_t>(ParamKey::Group);
+  const char* why = nullptr;
+  if (settings_.canCreateOverNetwork && !settings_.canCreateOverNetwork(o.templateName))
+    why = "the template may not be created over the network";
+  else if (!IsFinite(o.position) || !Normalise(o.rotation))
+    why = "its position or rotation is not finite";
+  if (why) {
+    WarnAbout(sender, "[RealtimeClient] Refused creation of \"" + Printable(o.templateName) + "\" (view " +
+                          std::to_string(o.viewIds.front()) + ") from actor " + std::to_string(sender) + ": " + why);
+    return false;
+  }
+  if (const Value* d = p.Find(ParamKey::Data)) o.data = *d;
+  return true;
+}
 
 void RealtimeClient::OnEventMessage(const Message& m) {
   const Parameters& p = m.params;
@@ -608,15 +701,7 @@ void RealtimeClient::OnEventMessage(const Message& m) {
     }
     case EventCode::Instantiate: {
       NetObject o;
-      o.templateName = p.Get<std::string>(ParamKey::Template);
-      if (const Int32Array* ids = p.GetPtr<Int32Array>(ParamKey::ViewIds)) o.viewIds = *ids;
-      if (o.viewIds.empty()) return;
-      o.owner = p.Get<std::int32_t>(ParamKey::Owner);
-      o.creator = sender;
-      o.position = p.Get<WireVec3>(ParamKey::Position);
-      o.rotation = p.Get<WireQuat>(ParamKey::Rotation);
-      o.group = p.Get<std::uint8_t>(ParamKey::Group);
-      if (const Value* d = p.Find(ParamKey::Data)) o.data = *d;
+      if (!ReadCreation(p, sender, o)) return;
       objects_[o.viewIds.front()] = o;
       Notify([&](ClientListener& l) { l.OnInstantiate(o); });
       return;
@@ -629,13 +714,22 @@ void RealtimeClient::OnEventMessage(const Message& m) {
     }
     case EventCode::Transform: {
       std::vector<TransformUpdate> updates;
+      std::size_t refused = 0;
       if (const ValueArray* list = p.GetPtr<ValueArray>(ParamKey::Transforms))
         for (std::size_t i = 0; i + 2 < list->size(); i += 3) {
           const std::int32_t* id = (*list)[i].Get<std::int32_t>();
           const WireVec3* pos = (*list)[i + 1].Get<WireVec3>();
           const WireQuat* rot = (*list)[i + 2].Get<WireQuat>();
-          if (id && pos && rot) updates.push_back(TransformUpdate{*id, *pos, *rot});
+          if (!id || !pos || !rot) continue;
+          TransformUpdate u{*id, *pos, *rot};
+          if (IsFinite(u.position) && Normalise(u.rotation))
+            updates.push_back(u);
+          else
+            ++refused;
         }
+      if (refused)
+        WarnAbout(sender, "[RealtimeClient] Refused " + std::to_string(refused) + " transforms from actor " +
+                              std::to_string(sender) + ": position or rotation not finite");
       if (!updates.empty()) Notify([&](ClientListener& l) { l.OnTransforms(sender, updates); });
       return;
     }
@@ -647,15 +741,14 @@ void RealtimeClient::OnEventMessage(const Message& m) {
 
 bool RealtimeClient::JoinLobby() {
   if (state_ != ClientState::ConnectedToMaster) return false;
+  if (!Queue(Message::Request(OpCode::JoinLobby))) return false;
   state_ = ClientState::JoiningLobby;
-  Queue(Message::Request(OpCode::JoinLobby));
   return true;
 }
 
 bool RealtimeClient::LeaveLobby() {
   if (state_ != ClientState::InLobby) return false;
-  Queue(Message::Request(OpCode::LeaveLobby));
-  return true;
+  return Queue(Message::Request(OpCode::LeaveLobby));
 }
 
 bool RealtimeClient::CreateRoom(const std::string& name, const RoomOptions& options) {
@@ -672,10 +765,10 @@ bool RealtimeClient::CreateRoom(const std::string& name, const RoomOptions& opti
       .With(ParamKey::RoomProperties, options.customProperties)
       .With(ParamKey::Nickname, nickname_);
   if (!options.password.empty()) m.With(ParamKey::Password, options.password);
+  if (!Queue(m)) return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
   pendingJoin_ = OpCode::CreateRoom;
-  Queue(m);
   return true;
 }
 
@@ -683,33 +776,35 @@ bool RealtimeClient::JoinRoom(const std::string& name, const std::string& passwo
   if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::InLobby) return false;
   // Offline there is no other room: joining makes the local one.
   if (offline_) return CreateRoom(name, RoomOptions{});
+  if (!Queue(Message::Request(OpCode::JoinRoom)
+                 .With(ParamKey::RoomName, name)
+                 .With(ParamKey::Password, password)
+                 .With(ParamKey::Nickname, nickname_)))
+    return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
   pendingJoin_ = OpCode::JoinRoom;
-  Queue(Message::Request(OpCode::JoinRoom)
-            .With(ParamKey::RoomName, name)
-            .With(ParamKey::Password, password)
-            .With(ParamKey::Nickname, nickname_));
   return true;
 }
 
 bool RealtimeClient::JoinRandomRoom(const Table& expected, std::int32_t maxPlayers) {
   if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::InLobby) return false;
   if (offline_) return CreateRoom("", RoomOptions{});
+  if (!Queue(Message::Request(OpCode::JoinRandomRoom)
+                 .With(ParamKey::ExpectedProperties, expected)
+                 .With(ParamKey::MaxPlayers, maxPlayers)
+                 .With(ParamKey::Nickname, nickname_)))
+    return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
   pendingJoin_ = OpCode::JoinRandomRoom;
-  Queue(Message::Request(OpCode::JoinRandomRoom)
-            .With(ParamKey::ExpectedProperties, expected)
-            .With(ParamKey::MaxPlayers, maxPlayers)
-            .With(ParamKey::Nickname, nickname_));
   return true;
 }
 
 bool RealtimeClient::LeaveRoom() {
   if (state_ != ClientState::InRoom) return false;
+  if (!Queue(Message::Request(OpCode::LeaveRoom))) return false;
   state_ = ClientState::Leaving;
-  Queue(Message::Request(OpCode::LeaveRoom));
   return true;
 }
 
@@ -717,6 +812,7 @@ void RealtimeClient::ResetRoom() {
   room_ = Room{};
   localActor_ = 0;
   objects_.clear();
+  warnings_.Clear();
 }
 
 const Player* RealtimeClient::FindPlayer(std::int32_t actorNr) const {
@@ -734,8 +830,7 @@ bool RealtimeClient::SendProperties(std::int32_t actorNr, const Table* propertie
   m.params = std::move(extra.params);
   m.With(ParamKey::TargetActor, actorNr);
   if (properties) m.With(ParamKey::Properties, *properties);
-  Queue(m);
-  return true;
+  return Queue(m);
 }
 
 bool RealtimeClient::SetRoomProperties(const Table& properties) { return SendProperties(0, &properties, {}); }
@@ -765,8 +860,7 @@ bool RealtimeClient::SetIsVisible(bool visible) {
 
 bool RealtimeClient::SetMasterClient(std::int32_t actorNr) {
   if (!isMasterClient() || !FindPlayer(actorNr)) return false;
-  Queue(Message::Request(OpCode::ChangeMasterClient).With(ParamKey::MasterClient, actorNr));
-  return true;
+  return Queue(Message::Request(OpCode::ChangeMasterClient).With(ParamKey::MasterClient, actorNr));
 }
 
 bool RealtimeClient::LoadSceneForAll(const std::string& sceneName) {
@@ -812,13 +906,12 @@ bool RealtimeClient::LeaveTeam() {
 bool RealtimeClient::RaiseEvent(std::uint8_t code, const Value& data, ReceiverGroup group,
                                 std::int32_t targetActor, bool reliable) {
   if (!inRoom()) return false;
-  Queue(Message::Request(OpCode::RaiseEvent)
-            .With(ParamKey::EventCode, code)
-            .With(ParamKey::Data, data)
-            .With(ParamKey::Receivers, static_cast<std::uint8_t>(group))
-            .With(ParamKey::TargetActor, targetActor),
-        reliable ? Channel::Reliable : Channel::Unreliable);
-  return true;
+  return Queue(Message::Request(OpCode::RaiseEvent)
+                   .With(ParamKey::EventCode, code)
+                   .With(ParamKey::Data, data)
+                   .With(ParamKey::Receivers, static_cast<std::uint8_t>(group))
+                   .With(ParamKey::TargetActor, targetActor),
+               reliable ? Channel::Reliable : Channel::Unreliable);
 }
 
 bool RealtimeClient::SendRpc(std::int32_t viewId, const std::string& method, ValueArray args,
@@ -849,7 +942,7 @@ bool RealtimeClient::SendRpc(std::int32_t viewId, const std::string& method, Val
         .With(ParamKey::Arguments, args)
         .With(ParamKey::Receivers, static_cast<std::uint8_t>(group));
     if (group == ReceiverGroup::Actors) m.With(ParamKey::TargetActor, targetActor);
-    Queue(m);
+    if (!Queue(m)) return false;
   }
   if (local) {
     RpcCall call{viewId, method, std::move(args), localActor_};
@@ -907,7 +1000,10 @@ std::optional<NetObject> RealtimeClient::Instantiate(const std::string& template
       .With(ParamKey::Rotation, rotation)
       .With(ParamKey::Group, group)
       .With(ParamKey::Data, o.data);
-  Queue(m);
+  if (!Queue(m)) {
+    objects_.erase(o.viewIds.front());
+    return std::nullopt;
+  }
   Notify([&](ClientListener& l) { l.OnInstantiate(o); });
   return o;
 }
@@ -916,8 +1012,8 @@ bool RealtimeClient::Destroy(std::int32_t viewId) {
   const NetObject* o = FindObject(viewId);
   if (!o || (o->owner != localActor_ && !isMasterClient())) return false;
   std::int32_t id = o->viewIds.front();
+  if (!Queue(Message::Request(OpCode::Destroy).With(ParamKey::ViewId, id))) return false;
   objects_.erase(id);
-  Queue(Message::Request(OpCode::Destroy).With(ParamKey::ViewId, id));
   Notify([&](ClientListener& l) { l.OnDestroy(id, localActor_); });
   return true;
 }
@@ -931,9 +1027,8 @@ bool RealtimeClient::SendTransforms(const std::vector<TransformUpdate>& updates)
     flat.emplace_back(u.position);
     flat.emplace_back(u.rotation);
   }
-  Queue(Message::Request(OpCode::Transform).With(ParamKey::Transforms, std::move(flat)),
-        Channel::Unreliable);
-  return true;
+  return Queue(Message::Request(OpCode::Transform).With(ParamKey::Transforms, std::move(flat)),
+               Channel::Unreliable);
 }
 
 }  // namespace gb
