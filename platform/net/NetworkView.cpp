@@ -45,12 +45,14 @@ bool NetworkView::InvokeRpc(const RpcCall& call) {
     if (e.name != call.method) continue;
     std::string error;
     if (e.invoke(call, error)) return true;
-    Log::Warning("[NetworkView] RPC \"" + call.method + "\" from actor " + std::to_string(call.sender) +
-                 " on view " + std::to_string(_viewId) + " refused: " + error);
+    NetworkClient::Instance().WarnAbout(call.sender, "[NetworkView] RPC \"" + call.method + "\" from actor " +
+                                                         std::to_string(call.sender) + " on view " +
+                                                         std::to_string(_viewId) + " refused: " + error);
     return false;
   }
-  Log::Warning("[NetworkView] RPC \"" + call.method + "\" from actor " + std::to_string(call.sender) +
-               " on view " + std::to_string(_viewId) + " refused: no method of that name");
+  NetworkClient::Instance().WarnAbout(call.sender, "[NetworkView] RPC \"" + call.method + "\" from actor " +
+                                                       std::to_string(call.sender) + " on view " +
+                                                       std::to_string(_viewId) + " refused: no method of that name");
   return false;
 }
 

@@ -29,6 +29,15 @@ const char* ClientStateName(ClientState state) {
   return "Unknown";
 }
 
+bool IsFiniteVector(const WireVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool NormaliseRotation(WireQuat& q) {
+  double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+  if (!std::isfinite(n) || n < 1e-6) return false;
+  q = WireQuat{float(q.x / n), float(q.y / n), float(q.z / n), float(q.w / n)};
+  return true;
+}
+
 // The local room of offline mode: a server core on a private in-memory network.
 struct RealtimeClient::OfflineHost {
   static constexpr const char* kAddress = "offline";
@@ -562,16 +571,6 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
-bool IsFinite(const WireVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// Scales the rotation to unit length; false when it has none (not finite, or zero).
-bool Normalise(WireQuat& q) {
-  double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
-  if (!std::isfinite(n) || n < 1e-6) return false;
-  q = WireQuat{float(q.x / n), float(q.y / n), float(q.z / n), float(q.w / n)};
-  return true;
-}
-
 void ApplyDiff(Table& into, const Table& diff) {
   for (const TableEntry& e : diff) {
     if (e.value.isNull())
@@ -595,7 +594,7 @@ bool RealtimeClient::ReadCreation(const Parameters& p, std::int32_t sender, NetO
   const char* why = nullptr;
   if (settings_.canCreateOverNetwork && !settings_.canCreateOverNetwork(o.templateName))
     why = "the template may not be created over the network";
-  else if (!IsFinite(o.position) || !Normalise(o.rotation))
+  else if (!IsFiniteVector(o.position) || !NormaliseRotation(o.rotation))
     why = "its position or rotation is not finite";
   if (why) {
     WarnAbout(sender, "[RealtimeClient] Refused creation of \"" + Printable(o.templateName) + "\" (view " +
@@ -722,7 +721,7 @@ void RealtimeClient::OnEventMessage(const Message& m) {
           const WireQuat* rot = (*list)[i + 2].Get<WireQuat>();
           if (!id || !pos || !rot) continue;
           TransformUpdate u{*id, *pos, *rot};
-          if (IsFinite(u.position) && Normalise(u.rotation))
+          if (IsFiniteVector(u.position) && NormaliseRotation(u.rotation))
             updates.push_back(u);
           else
             ++refused;

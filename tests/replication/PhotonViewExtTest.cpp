@@ -27,6 +27,7 @@ class Routing : public ::testing::Test {
         go->AddComponent<RelayComponent>();
         return go;
       });
+      p->net().AllowNetworkCreation("Relay");
     }
     world.Room3(*a, *b, *c);
     auto s = a->Scope();
