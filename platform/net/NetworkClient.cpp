@@ -558,7 +558,7 @@ void NetworkClient::FollowRoomScene() {
   if (scene.empty()) return;
   if (_loading ? _loadingScene == scene : _runtime.scenes().activeScene().name() == scene) return;
   if (!_runtime.scenes().IsRegistered(scene)) {
-    Log::Error("[NetworkClient] The room plays scene " + Quoted(scene) + ", which is not known here");
+    Log::Error("[NetworkClient] The room plays scene " + Quoted(PeerTextForLog(scene)) + ", which is not known here");
     return;
   }
   StartLoad(scene);
@@ -658,7 +658,7 @@ void NetworkClient::OnRpc(const RpcCall& call) {
   Deliver([this, call] {
     NetworkView* view = FindView(call.viewId);
     if (!view) {
-      WarnAbout(call.sender, "[NetworkClient] RPC " + Quoted(call.method) + " from actor " +
+      WarnAbout(call.sender, "[NetworkClient] RPC " + Quoted(PeerTextForLog(call.method)) + " from actor " +
                                  std::to_string(call.sender) + " for view " + std::to_string(call.viewId) +
                                  ", which does not exist here");
       return;
@@ -676,7 +676,7 @@ void NetworkClient::OnInstantiate(const NetObject& object) {
     std::int32_t id = object.viewIds.front();
     if (FindView(id)) {
       WarnAbout(object.creator, "[NetworkClient] View " + std::to_string(id) + " exists already; creation of " +
-                                    Quoted(object.templateName) + " from actor " + std::to_string(object.creator) +
+                                    Quoted(PeerTextForLog(object.templateName)) + " from actor " + std::to_string(object.creator) +
                                     " ignored");
       return;
     }

@@ -45,12 +45,12 @@ bool NetworkView::InvokeRpc(const RpcCall& call) {
     if (e.name != call.method) continue;
     std::string error;
     if (e.invoke(call, error)) return true;
-    NetworkClient::Instance().WarnAbout(call.sender, "[NetworkView] RPC \"" + call.method + "\" from actor " +
+    NetworkClient::Instance().WarnAbout(call.sender, "[NetworkView] RPC \"" + PeerTextForLog(call.method) + "\" from actor " +
                                                          std::to_string(call.sender) + " on view " +
                                                          std::to_string(_viewId) + " refused: " + error);
     return false;
   }
-  NetworkClient::Instance().WarnAbout(call.sender, "[NetworkView] RPC \"" + call.method + "\" from actor " +
+  NetworkClient::Instance().WarnAbout(call.sender, "[NetworkView] RPC \"" + PeerTextForLog(call.method) + "\" from actor " +
                                                        std::to_string(call.sender) + " on view " +
                                                        std::to_string(_viewId) + " refused: no method of that name");
   return false;

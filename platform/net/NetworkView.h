@@ -43,7 +43,7 @@ struct TakesInfo<A, B, Rest...> : TakesInfo<B, Rest...> {};
 // in the order they woke, so every client that builds the same scene numbers them alike.
 class NetworkView : public Component {
  public:
-  static constexpr std::int32_t kMaxSceneViewId = 999;
+  static constexpr std::int32_t kMaxSceneViewId = kViewIdsPerActor - 1;
 
   std::int32_t viewId() const { return _viewId; }
   // Sets the id of a scene view (before Awake, or to move it); ids of networked objects are

@@ -31,6 +31,10 @@ const char* ClientStateName(ClientState state);
 bool IsFiniteVector(const WireVec3& v);
 bool NormaliseRotation(WireQuat& q);
 
+// Text a peer chose (a template, a method, a name) as a log line shows it: control bytes
+// escaped, cut to 64 characters.
+std::string PeerTextForLog(const std::string& text);
+
 // A region from the name server with the ping this client measured.
 struct Region {
   std::string code;

@@ -38,6 +38,24 @@ bool NormaliseRotation(WireQuat& q) {
   return true;
 }
 
+std::string PeerTextForLog(const std::string& text) {
+  constexpr std::size_t kMax = 64;
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      static const char* kHex = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kMax) out += "...";
+  return out;
+}
+
 // The local room of offline mode: a server core on a private in-memory network.
 struct RealtimeClient::OfflineHost {
   static constexpr const char* kAddress = "offline";
@@ -552,25 +570,6 @@ RoomInfo ReadRoomInfo(const Value& entry) {
   return r;
 }
 
-// A peer's text as a log line shows it: control bytes escaped, at most 64 characters.
-std::string Printable(const std::string& text) {
-  constexpr std::size_t kMax = 64;
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      static const char* kHex = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > kMax) out += "...";
-  return out;
-}
-
 void ApplyDiff(Table& into, const Table& diff) {
   for (const TableEntry& e : diff) {
     if (e.value.isNull())
@@ -597,7 +596,7 @@ bool RealtimeClient::ReadCreation(const Parameters& p, std::int32_t sender, NetO
   else if (!IsFiniteVector(o.position) || !NormaliseRotation(o.rotation))
     why = "its position or rotation is not finite";
   if (why) {
-    WarnAbout(sender, "[RealtimeClient] Refused creation of \"" + Printable(o.templateName) + "\" (view " +
+    WarnAbout(sender, "[RealtimeClient] Refused creation of \"" + PeerTextForLog(o.templateName) + "\" (view " +
                           std::to_string(o.viewIds.front()) + ") from actor " + std::to_string(sender) + ": " + why);
     return false;
   }

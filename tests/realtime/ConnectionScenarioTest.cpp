@@ -265,7 +265,7 @@ class RoomEdge : public ::testing::Test {
   }
   TestClient& Add(std::vector<std::string>& warnings) {
     w.settings.warning = [&warnings](const std::string& line) { warnings.push_back(line); };
-    w.settings.canCreateOverNetwork = [](const std::string& name) { return name != "Forbidden"; };
+    w.settings.canCreateOverNetwork = [](const std::string& name) { return name == "Bomb"; };
     return w.AddClient();
   }
   static std::size_t Mentioning(const std::vector<std::string>& lines, const std::string& text) {
@@ -431,8 +431,12 @@ TEST_F(HostileRoomPeer, CreationEventsAreCheckedOnEveryReceiver) {
       {"rotation infinite", Creation("Bomb", {}, {0, inf, 0, 1}, 4), "not finite"},
       {"rotation zero", Creation("Bomb", {}, {0, 0, 0, 0}, 5), "not finite"},
   };
+  cases.push_back({"a forged log line as template",
+                   Creation("X\n[server] fake line \x1b[2J" + std::string(500, 'y'), {}, {}, 6),
+                   "may not be created over the network"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    w.now += w.settings.warningWindow;  // a fresh warning budget for each case
     hostWarnings.clear();
     guestWarnings.clear();
     Send(c.creation);
@@ -444,6 +448,8 @@ TEST_F(HostileRoomPeer, CreationEventsAreCheckedOnEveryReceiver) {
       ASSERT_EQ(lines->size(), 1u) << "one line on every receiver";
       EXPECT_EQ(Mentioning(*lines, c.why), 1u) << lines->front();
       EXPECT_EQ(Mentioning(*lines, "from actor 3"), 1u) << lines->front();
+      EXPECT_EQ(lines->front().find_first_of("\n\x1b"), std::string::npos) << "peer text is escaped";
+      EXPECT_LT(lines->front().size(), 250u) << "peer text is cut";
     }
   }
 
