@@ -184,7 +184,9 @@ int NetworkClient::countOfPlayersOnMaster() const { return _client->appStats().p
 int NetworkClient::countOfRooms() const { return _client->appStats().roomCount; }
 bool NetworkClient::inRoom() const { return _client->inRoom(); }
 const Room* NetworkClient::room() const { return _client->room(); }
-bool NetworkClient::SetRoomProperties(const Table& properties) { return _client->SetRoomProperties(properties); }
+bool NetworkClient::SetRoomProperties(const Table& properties) {
+  return _client->SetRoomProperties(properties);
+}
 bool NetworkClient::SetMaxPlayers(std::int32_t maxPlayers) { return _client->SetMaxPlayers(maxPlayers); }
 bool NetworkClient::SetIsOpen(bool open) { return _client->SetIsOpen(open); }
 bool NetworkClient::SetIsVisible(bool visible) { return _client->SetIsVisible(visible); }
@@ -194,12 +196,18 @@ const Player* NetworkClient::FindPlayer(std::int32_t actorNr) const { return _cl
 const Player* NetworkClient::masterClient() const { return _client->masterClient(); }
 bool NetworkClient::isMasterClient() const { return _client->isMasterClient(); }
 bool NetworkClient::SetMasterClient(std::int32_t actorNr) { return _client->SetMasterClient(actorNr); }
-bool NetworkClient::SetPlayerProperties(std::int32_t actorNr, const Table& properties) { return _client->SetPlayerProperties(actorNr, properties); }
-bool NetworkClient::SetLocalPlayerProperties(const Table& properties) { return _client->SetPlayerProperties(localActorNr(), properties); }
+bool NetworkClient::SetPlayerProperties(std::int32_t actorNr, const Table& properties) {
+  return _client->SetPlayerProperties(actorNr, properties);
+}
+bool NetworkClient::SetLocalPlayerProperties(const Table& properties) {
+  return _client->SetPlayerProperties(localActorNr(), properties);
+}
 std::uint8_t NetworkClient::TeamOf(std::int32_t actorNr) const { return _client->TeamOf(actorNr); }
 bool NetworkClient::JoinTeam(std::uint8_t team) { return _client->JoinTeam(team); }
 bool NetworkClient::SwitchTeam(std::uint8_t team) { return _client->SwitchTeam(team); }
-bool NetworkClient::JoinOrSwitchTeam(std::int32_t actorNr, std::uint8_t team) { return _client->JoinOrSwitchTeam(actorNr, team); }
+bool NetworkClient::JoinOrSwitchTeam(std::int32_t actorNr, std::uint8_t team) {
+  return _client->JoinOrSwitchTeam(actorNr, team);
+}
 bool NetworkClient::LeaveTeam() { return _client->LeaveTeam(); }
 const CustomTypeRegistry& NetworkClient::customTypes() const { return _client->customTypes(); }
 CustomTypeRegistry& NetworkClient::mutableTypes() { return _client->customTypes(); }
@@ -402,7 +410,9 @@ bool NetworkClient::Destroy(NetworkView* view) {
   return true;
 }
 
-void NetworkClient::AllowNetworkCreation(const std::string& templateName) { _networkTemplates.insert(templateName); }
+void NetworkClient::AllowNetworkCreation(const std::string& templateName) {
+  _networkTemplates.insert(templateName);
+}
 
 bool NetworkClient::allowsNetworkCreation(const std::string& templateName) const {
   return _networkTemplates.count(templateName) && _runtime.templates().Has(templateName);
@@ -558,7 +568,8 @@ void NetworkClient::FollowRoomScene() {
   if (scene.empty()) return;
   if (_loading ? _loadingScene == scene : _runtime.scenes().activeScene().name() == scene) return;
   if (!_runtime.scenes().IsRegistered(scene)) {
-    Log::Error("[NetworkClient] The room plays scene " + Quoted(PeerTextForLog(scene)) + ", which is not known here");
+    Log::Error("[NetworkClient] The room plays scene " + Quoted(PeerTextForLog(scene)) +
+               ", which is not known here");
     return;
   }
   StartLoad(scene);
@@ -668,16 +679,18 @@ void NetworkClient::OnRpc(const RpcCall& call) {
 }
 
 void NetworkClient::OnEvent(std::uint8_t code, const Value& data, std::int32_t sender) {
-  Deliver([this, code, data, sender] { Notify([&](NetworkCallbacks& c) { c.OnEvent(code, data, sender); }); });
+  Deliver(
+      [this, code, data, sender] { Notify([&](NetworkCallbacks& c) { c.OnEvent(code, data, sender); }); });
 }
 
 void NetworkClient::OnInstantiate(const NetObject& object) {
   Deliver([this, object] {
     std::int32_t id = object.viewIds.front();
     if (FindView(id)) {
-      WarnAbout(object.creator, "[NetworkClient] View " + std::to_string(id) + " exists already; creation of " +
-                                    Quoted(PeerTextForLog(object.templateName)) + " from actor " + std::to_string(object.creator) +
-                                    " ignored");
+      WarnAbout(object.creator, "[NetworkClient] View " + std::to_string(id) +
+                                    " exists already; creation of " +
+                                    Quoted(PeerTextForLog(object.templateName)) + " from actor " +
+                                    std::to_string(object.creator) + " ignored");
       return;
     }
     // The core let through only templates allowed over the network.
@@ -742,7 +755,9 @@ void NetworkClient::OnTransforms(std::int32_t sender, const std::vector<Transfor
 void NetworkClient::OnOperationFailed(OpCode op, ReturnCode code, const std::string& message) {
   Log::Warning(std::string("[NetworkClient] ") + OpCodeName(op) + " refused (" + ReturnCodeName(code) +
                "): " + message);
-  Deliver([this, op, code, message] { Notify([&](NetworkCallbacks& c) { c.OnOperationFailed(op, code, message); }); });
+  Deliver([this, op, code, message] {
+    Notify([&](NetworkCallbacks& c) { c.OnOperationFailed(op, code, message); });
+  });
 }
 
 }  // namespace gb

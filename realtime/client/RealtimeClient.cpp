@@ -596,8 +596,9 @@ bool RealtimeClient::ReadCreation(const Parameters& p, std::int32_t sender, NetO
   else if (!IsFiniteVector(o.position) || !NormaliseRotation(o.rotation))
     why = "its position or rotation is not finite";
   if (why) {
-    WarnAbout(sender, "[RealtimeClient] Refused creation of \"" + PeerTextForLog(o.templateName) + "\" (view " +
-                          std::to_string(o.viewIds.front()) + ") from actor " + std::to_string(sender) + ": " + why);
+    WarnAbout(sender, "[RealtimeClient] Refused creation of \"" + PeerTextForLog(o.templateName) +
+                          "\" (view " + std::to_string(o.viewIds.front()) + ") from actor " +
+                          std::to_string(sender) + ": " + why);
     return false;
   }
   if (const Value* d = p.Find(ParamKey::Data)) o.data = *d;
