@@ -152,13 +152,8 @@ void RealtimeClient::SendOutgoingCommands() {
 }
 
 bool RealtimeClient::Queue(const Message& m, Channel channel) {
-  std::vector<std::uint8_t> bytes;
-  m.EncodeTo(bytes);
-  if (bytes.size() > settings_.maxMessageSize) {
-    Warn(std::string("[RealtimeClient] ") + OpCodeName(m.op()) + " not sent: its " + std::to_string(bytes.size()) +
-         " bytes are more than the message size of " + std::to_string(settings_.maxMessageSize));
-    return false;
-  }
+  std::vector<std::uint8_t> bytes = m.Encode();
+  if (!Fits(m.op(), bytes.size())) return false;
   outgoing_.emplace_back(channel, std::move(bytes));
   return true;
 }
@@ -208,15 +203,15 @@ void RealtimeClient::Dispatch(const TransportEvent& e) {
   if (e.peer == masterPeer_ && masterPeer_ != 0) {
     if (e.type == T::Connected) {
       masterConnected_ = true;
-      SendNow(masterPeer_, Message::Request(OpCode::Authenticate)
-                               .With(ParamKey::AppId, settings_.appId)
-                               .With(ParamKey::UserId, requestedUserId_)
-                               .With(ParamKey::Nickname, nickname_));
+      SendNow(masterPeer_, AuthenticateRequest(requestedUserId_));
       SendOutgoingCommands();
     } else if (e.type == T::Disconnected) {
       OnMasterDisconnected(e);
     } else if (decoded) {
       OnMasterMessage(m);
+    } else if (e.type == T::Received) {
+      WarnAbout(0, "[RealtimeClient] Refused a malformed message of " + std::to_string(e.bytes.size()) +
+                       " bytes from the server: " + error);
     }
     return;
   }
@@ -271,9 +266,24 @@ void RealtimeClient::FailConnection(DisconnectCause cause) {
 
 // ---------------------------------------------------------------- connection
 
+Message RealtimeClient::AuthenticateRequest(const std::string& userId) const {
+  return Message::Request(OpCode::Authenticate)
+      .With(ParamKey::AppId, settings_.appId)
+      .With(ParamKey::UserId, userId)
+      .With(ParamKey::Nickname, nickname_);
+}
+
+bool RealtimeClient::Fits(OpCode op, std::size_t size) const {
+  if (size <= settings_.maxMessageSize) return true;
+  Warn(std::string("[RealtimeClient] ") + OpCodeName(op) + " not sent: its " + std::to_string(size) +
+       " bytes are more than the message size of " + std::to_string(settings_.maxMessageSize));
+  return false;
+}
+
 bool RealtimeClient::ConnectToMaster(const std::string& address, const std::string& userId) {
   if (offline_ || (state_ != ClientState::Disconnected && state_ != ClientState::Disconnecting))
     return false;
+  if (!Fits(OpCode::Authenticate, AuthenticateRequest(userId).Encode().size())) return false;
   requestedUserId_ = userId;
   connectingRegion_.clear();
   ConnectMasterPeer(address);
@@ -309,6 +319,7 @@ bool RealtimeClient::ConnectToRegion(const std::string& code, const std::string&
 bool RealtimeClient::StartNameServer(const std::string& region, const std::string& userId) {
   if (offline_ || (state_ != ClientState::Disconnected && state_ != ClientState::Disconnecting))
     return false;
+  if (!Fits(OpCode::Authenticate, AuthenticateRequest(userId).Encode().size())) return false;
   RetireMasterPeer();
   requestedUserId_ = userId;
   pendingRegion_ = region;

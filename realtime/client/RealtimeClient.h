@@ -55,6 +55,7 @@ class RealtimeClient {
 
   // --- connection
   // Connects straight to a master server "host:port". userId empty = the server picks one.
+  // False when busy, or when the user id and nickname make the authentication too large.
   bool ConnectToMaster(const std::string& address, const std::string& userId);
   // Fetches the regions, pings them (unless a best region is remembered) and connects to the
   // lowest ping.
@@ -164,8 +165,10 @@ class RealtimeClient {
   bool StartNameServer(const std::string& region, const std::string& userId);
   void ConnectMasterPeer(const std::string& address);
   void RetireMasterPeer();
-  // False, with a warning, when the request is larger than the message size.
+  // False, with a warning, when a request of that size is larger than the message size.
+  bool Fits(OpCode op, std::size_t bytes) const;
   bool Queue(const Message& m, Channel channel = Channel::Reliable);
+  Message AuthenticateRequest(const std::string& userId) const;
   void Warn(const std::string& text) const;
   bool ReadCreation(const Parameters& p, std::int32_t sender, NetObject& out);
   void OnInstantiateRefused(const Message& m);

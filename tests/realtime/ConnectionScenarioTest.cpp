@@ -107,6 +107,34 @@ TEST(Connection, OperationsNeedTheRightState) {
   EXPECT_TRUE(c.events.Saw("OperationFailed:Rpc:NotAllowedInCurrentState"));
 }
 
+TEST(Connection, OversizedAuthenticationAndMalformedServerMessagesAreRefused) {
+  RealtimeWorld w;
+  std::vector<std::string> warnings;
+  w.settings.warning = [&](const std::string& line) { warnings.push_back(line); };
+  TestClient& c = w.AddClient();
+  EXPECT_FALSE(c.client.ConnectToMaster(RealtimeWorld::kServer, std::string(70000, 'u')));
+  EXPECT_EQ(c.client.state(), ClientState::Disconnected);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Authenticate not sent"), std::string::npos) << warnings[0];
+
+  // A server that answers with bytes that are no message.
+  InMemoryTransport fake(w.network);
+  fake.Listen("fake");
+  ASSERT_TRUE(c.client.ConnectToMaster("fake", "u"));
+  w.Step(2);
+  std::vector<TransportEvent> events;
+  fake.Poll(events);
+  ASSERT_FALSE(events.empty());
+  warnings.clear();
+  for (int i = 0; i < 20; ++i) fake.Send(events.front().peer, std::vector<std::uint8_t>{0x7F, 1, 2}, Channel::Reliable);
+  w.Step(2);
+  EXPECT_EQ(warnings.size(), static_cast<std::size_t>(w.settings.warningsPerPeer)) << "rate-limited";
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_NE(warnings[0].find("Refused a malformed message of 3 bytes from the server"), std::string::npos)
+      << warnings[0];
+  EXPECT_EQ(c.client.state(), ClientState::ConnectingToMaster);
+}
+
 // A name server listing three regions; "gone" has no server.
 class Regions : public ::testing::Test {
  protected:
