@@ -822,6 +822,7 @@ void RealtimeClient::ResetRoom() {
   room_ = Room{};
   localActor_ = 0;
   objects_.clear();
+  lastViewSlot_ = 0;
   warnings_.Clear();
 }
 
@@ -967,10 +968,16 @@ const NetObject* RealtimeClient::FindObject(std::int32_t viewId) const {
   return nullptr;
 }
 
-std::int32_t RealtimeClient::AllocateViewId() const {
-  for (std::int32_t k = 1; k < kViewIdsPerActor; ++k) {
+std::int32_t RealtimeClient::AllocateViewId() {
+  // Ids go round the range, so that an id freed a moment ago is not reused while a refusal
+  // naming it may still be on its way.
+  for (std::int32_t n = 0; n < kViewIdsPerActor - 1; ++n) {
+    std::int32_t k = (lastViewSlot_ + n) % (kViewIdsPerActor - 1) + 1;
     std::int32_t id = localActor_ * kViewIdsPerActor + k;
-    if (!FindObject(id)) return id;
+    if (!FindObject(id)) {
+      lastViewSlot_ = k;
+      return id;
+    }
   }
   return 0;
 }

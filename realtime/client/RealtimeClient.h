@@ -188,7 +188,7 @@ class RealtimeClient {
   void ResetRoom();
   Player ReadActor(const Value& entry) const;
   bool SendProperties(std::int32_t actorNr, const Table* properties, Message extra);
-  std::int32_t AllocateViewId() const;
+  std::int32_t AllocateViewId();
   void StepOffline();
 
   template <typename F>
@@ -229,6 +229,7 @@ class RealtimeClient {
   Room room_;
   std::int32_t localActor_ = 0;
   std::map<std::int32_t, NetObject> objects_;
+  std::int32_t lastViewSlot_ = 0;  // the last id handed out, as 1..999 within this actor's range
   CustomTypeRegistry customTypes_;
   WarningLimiter warnings_;
   std::unique_ptr<OfflineHost> offline_;

@@ -396,6 +396,29 @@ INSTANTIATE_TEST_SUITE_P(Room, CreationLimits, ::testing::Values(ObjectCountLimi
                            return info.param.maxObjectsPerRoom == 1 ? "ObjectCount" : "CacheBytes";
                          });
 
+class CreationCacheLimit : public RoomEdge {
+ protected:
+  CreationCacheLimit() : RoomEdge(CacheBytesLimit()) {}
+};
+
+TEST_F(CreationCacheLimit, ARefusalNamesOnlyTheRefusedObjectEvenWhenItsIdIsFreedAtOnce) {
+  std::optional<NetObject> kept = host->client.Instantiate("Bomb", {}, {});
+  std::optional<NetObject> refused = host->client.Instantiate("Bomb", {}, {}, 0, Value(ByteArray(2000, 1)));
+  ASSERT_TRUE(kept && refused);
+  // Gone here before the refusal arrives, and a new object made at once.
+  ASSERT_TRUE(host->client.Destroy(refused->viewIds[0]));
+  std::optional<NetObject> next = host->client.Instantiate("Bomb", {}, {});
+  ASSERT_TRUE(next);
+  EXPECT_NE(next->viewIds[0], refused->viewIds[0]) << "a freed id is not reused at once";
+  w.Step(4);
+  EXPECT_TRUE(hostHeard.refusedCreations.empty()) << "the refused object was already gone";
+  for (TestClient* c : {host, guest}) {
+    EXPECT_NE(c->client.FindObject(kept->viewIds[0]), nullptr);
+    EXPECT_NE(c->client.FindObject(next->viewIds[0]), nullptr);
+    EXPECT_EQ(c->client.objects().size(), 2u);
+  }
+}
+
 TEST(Offline, OversizedRequestsAreRefusedAtTheCallToo) {
   InMemoryNetwork network;
   InMemoryTransport unused(network);
