@@ -146,7 +146,12 @@ void RealtimeClient::Service() {
 
 void RealtimeClient::SendOutgoingCommands() {
   if (!masterConnected_ || outgoing_.empty()) return;
-  for (auto& [channel, bytes] : outgoing_) transport_->Send(masterPeer_, bytes, channel);
+  std::size_t failed = 0;
+  for (auto& [channel, bytes] : outgoing_)
+    if (!transport_->Send(masterPeer_, bytes, channel)) ++failed;
+  if (failed)
+    Warn("[RealtimeClient] " + std::to_string(failed) + " of " + std::to_string(outgoing_.size()) +
+         " requests could not be handed to the transport (the connection is closing)");
   outgoing_.clear();
   transport_->Flush();
 }
@@ -171,7 +176,8 @@ void RealtimeClient::WarnAbout(std::int32_t actorNr, const std::string& text) {
 
 void RealtimeClient::SendNow(PeerId peer, const Message& m) {
   std::vector<std::uint8_t> bytes = m.Encode();
-  transport_->Send(peer, bytes, Channel::Reliable);
+  if (!transport_->Send(peer, bytes, Channel::Reliable))
+    Warn(std::string("[RealtimeClient] ") + OpCodeName(m.op()) + " could not be handed to the transport");
   transport_->Flush();
 }
 
