@@ -101,7 +101,7 @@ bool EnetTransport::SendFailed(PeerId id, std::size_t bytes, const char* reason)
   double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   if (now - lastFailureLog_ >= 1.0) {
     std::uint64_t unlogged = sendFailures_ - failuresLogged_ - 1;
-    log_->warn("Could not send {} bytes to connection {}: {} ({} send failures so far{})", bytes, id, reason,
+    log_->warn("Could not send {} bytes to connection {}: {} (send failures so far: {}{})", bytes, id, reason,
                sendFailures_, unlogged ? ", " + std::to_string(unlogged) + " not logged" : std::string());
     lastFailureLog_ = now;
     failuresLogged_ = sendFailures_;

@@ -157,7 +157,7 @@ TEST(EnetTransport, SendFailuresAreReportedCountedAndLogged) {
   EXPECT_TRUE(link.client->Send(link.peer, std::vector<std::uint8_t>(4 * 64 * 1024, 1), Channel::Reliable));
   EXPECT_EQ(link.client->sendFailures(), 2u);
   const std::string log = link.logText.str();
-  EXPECT_NE(log.find("Could not send 10 bytes to connection 999: not connected (1 send failures so far)"),
+  EXPECT_NE(log.find("Could not send 10 bytes to connection 999: not connected (send failures so far: 1)"),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("larger than the packet limit"), std::string::npos) << "at most one line a second";
