@@ -1,5 +1,7 @@
 #include "catalogue/CharacterStats.h"
 
+#include "realtime/codec/Codec.h"
+
 namespace gb {
 namespace {
 
@@ -8,20 +10,6 @@ std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
 }
 std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
-void PutInt(std::vector<std::uint8_t>& out, std::size_t at, std::int32_t value) {
-  auto u = static_cast<std::uint32_t>(value);
-  out[at] = static_cast<std::uint8_t>(u >> 24);
-  out[at + 1] = static_cast<std::uint8_t>(u >> 16);
-  out[at + 2] = static_cast<std::uint8_t>(u >> 8);
-  out[at + 3] = static_cast<std::uint8_t>(u);
-}
-
-std::int32_t GetInt(std::span<const std::uint8_t> in, std::size_t at) {
-  std::uint32_t u = (static_cast<std::uint32_t>(in[at]) << 24) | (static_cast<std::uint32_t>(in[at + 1]) << 16) |
-                    (static_cast<std::uint32_t>(in[at + 2]) << 8) | static_cast<std::uint32_t>(in[at + 3]);
-  return static_cast<std::int32_t>(u);
 }
 
 }  // namespace
@@ -37,23 +25,31 @@ CharacterStats operator-(const CharacterStats& a, const CharacterStats& b) {
 }
 
 std::vector<std::uint8_t> CharacterStats::SerializeMethod(const CharacterStats& stats) {
-  std::vector<std::uint8_t> out(kWireSize, 0);
-  PutInt(out, 0, stats.bombRange);
-  PutInt(out, 4, stats.bombAmount);
-  PutInt(out, 8, stats.heart);
-  PutInt(out, 12, stats.moveSpeed);
-  PutInt(out, 16, stats.canKickBomb ? 1 : 0);
+  std::vector<std::uint8_t> out;
+  out.reserve(kWireSize);
+  Writer w(out);
+  for (std::int32_t field : {stats.bombRange, stats.bombAmount, stats.heart, stats.moveSpeed,
+                             stats.canKickBomb ? 1 : 0})
+    w.U32(static_cast<std::uint32_t>(field));
+  out.resize(kWireSize, 0);
   return out;
 }
 
-std::optional<CharacterStats> CharacterStats::DeserializeMethod(std::span<const std::uint8_t> payload) {
+std::optional<CharacterStats> CharacterStats::DeserializeMethod(std::span<const std::uint8_t> payload,
+                                                                const CharacterStatsLimits& limits) {
   if (payload.size() < kWireReadSize) return std::nullopt;
+  Reader r(payload);
+  auto next = [&r] { return static_cast<std::int32_t>(r.U32()); };
   CharacterStats stats;
-  stats.bombRange = GetInt(payload, 0);
-  stats.bombAmount = GetInt(payload, 4);
-  stats.heart = GetInt(payload, 8);
-  stats.moveSpeed = GetInt(payload, 12);
-  stats.canKickBomb = GetInt(payload, 16) > 0;
+  stats.bombRange = next();
+  stats.bombAmount = next();
+  stats.heart = next();
+  stats.moveSpeed = next();
+  stats.canKickBomb = next() > 0;
+  auto within = [](std::int32_t v, std::int32_t max) { return v >= 0 && v <= max; };
+  if (!within(stats.bombRange, limits.maxBombRange) || !within(stats.bombAmount, limits.maxBombAmount) ||
+      !within(stats.heart, limits.maxHeart) || !within(stats.moveSpeed, limits.maxMoveSpeed))
+    return std::nullopt;
   return stats;
 }
 

@@ -7,6 +7,15 @@
 
 namespace gb {
 
+// What a peer may claim for CharacterStats: no item or sum of items gives a negative count,
+// and none comes near these bounds.
+struct CharacterStatsLimits {
+  std::int32_t maxBombRange = 64;
+  std::int32_t maxBombAmount = 64;
+  std::int32_t maxHeart = 64;
+  std::int32_t maxMoveSpeed = 64;
+};
+
 // What an item adds to a character, and a character's running totals during a match.
 struct CharacterStats {
   std::int32_t bombRange = 0;   // blast cells added beyond the first in each direction
@@ -30,8 +39,10 @@ struct CharacterStats {
   // zero bytes.
   static std::vector<std::uint8_t> SerializeMethod(const CharacterStats& stats);
   // Reads the five big-endian int32 at offsets 0..16; kicking when the fifth is above 0.
-  // Nothing (and nothing read) when the payload is shorter than 20 bytes.
-  static std::optional<CharacterStats> DeserializeMethod(std::span<const std::uint8_t> payload);
+  // Nothing (and nothing read) when the payload is shorter than 20 bytes; nothing either when a
+  // count is negative or beyond its limit, which no catalogue gives.
+  static std::optional<CharacterStats> DeserializeMethod(std::span<const std::uint8_t> payload,
+                                                         const CharacterStatsLimits& limits = {});
 };
 
 }  // namespace gb

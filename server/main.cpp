@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
   options.port = static_cast<std::uint16_t>(settings.port);
   // Room for peers that are refused with MaxCcuReached instead of being ignored.
   options.maxPeers = std::min<std::size_t>(settings.core.maxPeers + 64, 4095);
-  options.maxPacketSize = settings.core.maxMessageSize;
+  // Oversized requests must reach the core to be refused by cause, and every message the core
+  // builds must leave.
+  options.maxPacketSize = 4 * settings.core.maxMessageSize;
+  options.logger = log;
   std::string error;
   auto transport = gb::EnetTransport::Create(options, error);
   if (!transport) {

@@ -10,6 +10,10 @@
 #include "platform/engine/Transform.h"
 #include "platform/net/NetworkTransformSync.h"
 #include "platform/net/NetworkView.h"
+#include "realtime/client/RealtimeClient.h"
+#include "realtime/transport/EnetTransport.h"
+#include "realtime/transport/InMemoryNetwork.h"
+#include "realtime/transport/InMemoryTransport.h"
 
 namespace gb {
 
@@ -91,6 +95,8 @@ void NetworkClient::Rebuild(Transport& transport, ClientSettings settings) {
     Runtime* rt = &_runtime;
     settings.clock = [rt] { return rt->clock().unscaledTime; };
   }
+  if (!settings.warning) settings.warning = [](const std::string& line) { Log::Warning(line); };
+  settings.canCreateOverNetwork = [this](const std::string& name) { return allowsNetworkCreation(name); };
   CustomTypeRegistry types;
   int rate = 20;
   std::string nick;
@@ -149,6 +155,64 @@ void NetworkClient::Receive() {
   _client->Service();
   AssignSceneViewIds();
 }
+
+// ---------------------------------------------------------------- the core's state
+
+RealtimeClient& NetworkClient::core() { return *_client; }
+const RealtimeClient& NetworkClient::core() const { return *_client; }
+void NetworkClient::ResetBestRegion() { _client->ResetBestRegion(); }
+const std::string& NetworkClient::bestRegion() const { return _client->bestRegion(); }
+const std::string& NetworkClient::cloudRegion() const { return _client->cloudRegion(); }
+const std::vector<Region>& NetworkClient::regions() const { return _client->regions(); }
+const std::string& NetworkClient::appId() const { return _client->appId(); }
+bool NetworkClient::isConnected() const { return _client->isConnected(); }
+bool NetworkClient::isConnectedAndReady() const { return _client->isConnectedAndReady(); }
+ClientState NetworkClient::state() const { return _client->state(); }
+const std::string& NetworkClient::userId() const { return _client->userId(); }
+const std::string& NetworkClient::nickname() const { return _client->nickname(); }
+void NetworkClient::setNickname(const std::string& name) { _client->SetNickname(name); }
+bool NetworkClient::offlineMode() const { return _client->offlineMode(); }
+int NetworkClient::sendRate() const { return _client->sendRate(); }
+void NetworkClient::setSendRate(int perSecond) { _client->setSendRate(perSecond); }
+void NetworkClient::SendOutgoingCommands() { _client->SendOutgoingCommands(); }
+bool NetworkClient::JoinLobby() { return _client->JoinLobby(); }
+bool NetworkClient::LeaveLobby() { return _client->LeaveLobby(); }
+bool NetworkClient::insideLobby() const { return _client->inLobby(); }
+int NetworkClient::countOfPlayers() const { return _client->appStats().playersOnline; }
+int NetworkClient::countOfPlayersInRooms() const { return _client->appStats().playersInRooms; }
+int NetworkClient::countOfPlayersOnMaster() const { return _client->appStats().playersOnMaster; }
+int NetworkClient::countOfRooms() const { return _client->appStats().roomCount; }
+bool NetworkClient::inRoom() const { return _client->inRoom(); }
+const Room* NetworkClient::room() const { return _client->room(); }
+bool NetworkClient::SetRoomProperties(const Table& properties) {
+  return _client->SetRoomProperties(properties);
+}
+bool NetworkClient::SetMaxPlayers(std::int32_t maxPlayers) { return _client->SetMaxPlayers(maxPlayers); }
+bool NetworkClient::SetIsOpen(bool open) { return _client->SetIsOpen(open); }
+bool NetworkClient::SetIsVisible(bool visible) { return _client->SetIsVisible(visible); }
+const Player* NetworkClient::localPlayer() const { return _client->localPlayer(); }
+std::int32_t NetworkClient::localActorNr() const { return _client->localActorNr(); }
+const Player* NetworkClient::FindPlayer(std::int32_t actorNr) const { return _client->FindPlayer(actorNr); }
+const Player* NetworkClient::masterClient() const { return _client->masterClient(); }
+bool NetworkClient::isMasterClient() const { return _client->isMasterClient(); }
+bool NetworkClient::SetMasterClient(std::int32_t actorNr) { return _client->SetMasterClient(actorNr); }
+bool NetworkClient::SetPlayerProperties(std::int32_t actorNr, const Table& properties) {
+  return _client->SetPlayerProperties(actorNr, properties);
+}
+bool NetworkClient::SetLocalPlayerProperties(const Table& properties) {
+  return _client->SetPlayerProperties(localActorNr(), properties);
+}
+std::uint8_t NetworkClient::TeamOf(std::int32_t actorNr) const { return _client->TeamOf(actorNr); }
+bool NetworkClient::JoinTeam(std::uint8_t team) { return _client->JoinTeam(team); }
+bool NetworkClient::SwitchTeam(std::uint8_t team) { return _client->SwitchTeam(team); }
+bool NetworkClient::JoinOrSwitchTeam(std::int32_t actorNr, std::uint8_t team) {
+  return _client->JoinOrSwitchTeam(actorNr, team);
+}
+bool NetworkClient::LeaveTeam() { return _client->LeaveTeam(); }
+const CustomTypeRegistry& NetworkClient::customTypes() const { return _client->customTypes(); }
+CustomTypeRegistry& NetworkClient::mutableTypes() { return _client->customTypes(); }
+
+void NetworkClient::WarnAbout(std::int32_t actorNr, const std::string& text) { _client->WarnAbout(actorNr, text); }
 
 // ---------------------------------------------------------------- connection
 
@@ -297,6 +361,10 @@ GameObject* NetworkClient::InstantiateImpl(const std::string& templateName, cons
     Log::Error(what + "no template has that name");
     return nullptr;
   }
+  if (!_networkTemplates.count(templateName)) {
+    Log::Error(what + "the template is not allowed over the network (AllowNetworkCreation)");
+    return nullptr;
+  }
   if (!inRoom()) {
     Log::Error(what + "not in a room");
     return nullptr;
@@ -310,7 +378,7 @@ GameObject* NetworkClient::InstantiateImpl(const std::string& templateName, cons
   std::optional<NetObject> made =
       _client->Instantiate(templateName, ToWire(position), ToWire(rotation), group, std::move(data), roomObject);
   if (!made) {
-    Log::Error(what + "the service refused it (no free view id)");
+    Log::Error(what + "the service refused it (no free view id, or the request is too large)");
     return nullptr;
   }
   GameObject* created = _lastCreated;
@@ -340,6 +408,14 @@ bool NetworkClient::Destroy(NetworkView* view) {
     return false;
   }
   return true;
+}
+
+void NetworkClient::AllowNetworkCreation(const std::string& templateName) {
+  _networkTemplates.insert(templateName);
+}
+
+bool NetworkClient::allowsNetworkCreation(const std::string& templateName) const {
+  return _networkTemplates.count(templateName) && _runtime.templates().Has(templateName);
 }
 
 NetworkView* NetworkClient::FindView(std::int32_t viewId) const {
@@ -492,7 +568,8 @@ void NetworkClient::FollowRoomScene() {
   if (scene.empty()) return;
   if (_loading ? _loadingScene == scene : _runtime.scenes().activeScene().name() == scene) return;
   if (!_runtime.scenes().IsRegistered(scene)) {
-    Log::Error("[NetworkClient] The room plays scene " + Quoted(scene) + ", which is not known here");
+    Log::Error("[NetworkClient] The room plays scene " + Quoted(PeerTextForLog(scene)) +
+               ", which is not known here");
     return;
   }
   StartLoad(scene);
@@ -544,21 +621,15 @@ void NetworkClient::OnJoinedRoom() {
 }
 
 void NetworkClient::OnCreateRoomFailed(ReturnCode code, const std::string& message) {
-  Deliver([this, code, message] {
-    Notify([&](NetworkCallbacks& c) { c.OnCreateRoomFailed(static_cast<std::int16_t>(code), message); });
-  });
+  Deliver([this, code, message] { Notify([&](NetworkCallbacks& c) { c.OnCreateRoomFailed(code, message); }); });
 }
 
 void NetworkClient::OnJoinRoomFailed(ReturnCode code, const std::string& message) {
-  Deliver([this, code, message] {
-    Notify([&](NetworkCallbacks& c) { c.OnJoinRoomFailed(static_cast<std::int16_t>(code), message); });
-  });
+  Deliver([this, code, message] { Notify([&](NetworkCallbacks& c) { c.OnJoinRoomFailed(code, message); }); });
 }
 
 void NetworkClient::OnJoinRandomFailed(ReturnCode code, const std::string& message) {
-  Deliver([this, code, message] {
-    Notify([&](NetworkCallbacks& c) { c.OnJoinRandomFailed(static_cast<std::int16_t>(code), message); });
-  });
+  Deliver([this, code, message] { Notify([&](NetworkCallbacks& c) { c.OnJoinRandomFailed(code, message); }); });
 }
 
 void NetworkClient::OnLeftRoom() {
@@ -584,13 +655,13 @@ void NetworkClient::OnMasterClientSwitched(const Player& newMaster) {
 void NetworkClient::OnRoomPropertiesChanged(const Table& changed) {
   Deliver([this, changed] {
     if (changed.Contains(PropertyKeys::LoadedScene)) FollowRoomScene();
-    Notify([&](NetworkCallbacks& c) { c.OnRoomPropertiesUpdate(changed); });
+    Notify([&](NetworkCallbacks& c) { c.OnRoomPropertiesChanged(changed); });
   });
 }
 
 void NetworkClient::OnPlayerPropertiesChanged(const Player& player, const Table& changed) {
   Deliver([this, player, changed] {
-    Notify([&](NetworkCallbacks& c) { c.OnPlayerPropertiesUpdate(player, changed); });
+    Notify([&](NetworkCallbacks& c) { c.OnPlayerPropertiesChanged(player, changed); });
   });
 }
 
@@ -598,28 +669,31 @@ void NetworkClient::OnRpc(const RpcCall& call) {
   Deliver([this, call] {
     NetworkView* view = FindView(call.viewId);
     if (!view) {
-      Log::Warning("[NetworkClient] RPC " + Quoted(call.method) + " from actor " +
-                   std::to_string(call.sender) + " for view " + std::to_string(call.viewId) +
-                   ", which does not exist here");
+      WarnAbout(call.sender, "[NetworkClient] RPC " + Quoted(PeerTextForLog(call.method)) + " from actor " +
+                                 std::to_string(call.sender) + " for view " + std::to_string(call.viewId) +
+                                 ", which does not exist here");
       return;
     }
-    view->InvokeRpc(call);
+    if (view->InvokeRpc(call)) Notify([&](NetworkCallbacks& c) { c.OnRpc(call); });
   });
+}
+
+void NetworkClient::OnEvent(std::uint8_t code, const Value& data, std::int32_t sender) {
+  Deliver(
+      [this, code, data, sender] { Notify([&](NetworkCallbacks& c) { c.OnEvent(code, data, sender); }); });
 }
 
 void NetworkClient::OnInstantiate(const NetObject& object) {
   Deliver([this, object] {
     std::int32_t id = object.viewIds.front();
     if (FindView(id)) {
-      Log::Warning("[NetworkClient] View " + std::to_string(id) + " exists already; creation of " +
-                   Quoted(object.templateName) + " ignored");
+      WarnAbout(object.creator, "[NetworkClient] View " + std::to_string(id) +
+                                    " exists already; creation of " +
+                                    Quoted(PeerTextForLog(object.templateName)) + " from actor " +
+                                    std::to_string(object.creator) + " ignored");
       return;
     }
-    if (!_runtime.templates().Has(object.templateName)) {
-      Log::Error("[NetworkClient] Cannot create networked object " + Quoted(object.templateName) +
-                 " (view " + std::to_string(id) + "): no template has that name");
-      return;
-    }
+    // The core let through only templates allowed over the network.
     GameObject* go = nullptr;
     {
       // Ids and owner are set before any component of the object wakes.
@@ -632,20 +706,32 @@ void NetworkClient::OnInstantiate(const NetObject& object) {
       view->AssignNetwork(id, object.owner, object.creator, object.templateName, object.data, go);
     }
     _lastCreated = go;
+    Notify([&](NetworkCallbacks& c) { c.OnInstantiate(object); });
   });
 }
 
+void NetworkClient::OnInstantiateRefused(const NetObject& object, ReturnCode code, const std::string& message) {
+  Deliver([this, object, code, message] {
+    RemoveNetworked(object.viewIds.front());
+    Notify([&](NetworkCallbacks& c) { c.OnInstantiateRefused(object, code, message); });
+  });
+}
+
+void NetworkClient::RemoveNetworked(std::int32_t viewId) {
+  auto it = _views.find(viewId);
+  if (it == _views.end()) return;
+  NetworkView* view = it->second.get();
+  if (view && !view->isNetworked()) return;
+  _views.erase(it);
+  if (!view) return;
+  view->_registered = false;
+  gb::Destroy(view->networkRoot());
+}
+
 void NetworkClient::OnDestroy(std::int32_t viewId, std::int32_t sender) {
-  Deliver([this, viewId] {
-    auto it = _views.find(viewId);
-    if (it == _views.end()) return;
-    NetworkView* view = it->second.get();
-    // Only views created over the network are destroyed over it; scene views stay.
-    if (view && !view->isNetworked()) return;
-    _views.erase(it);
-    if (!view) return;
-    view->_registered = false;
-    gb::Destroy(view->networkRoot());
+  Deliver([this, viewId, sender] {
+    RemoveNetworked(viewId);
+    Notify([&](NetworkCallbacks& c) { c.OnDestroy(viewId, sender); });
   });
 }
 
@@ -655,19 +741,23 @@ void NetworkClient::OnTransforms(std::int32_t sender, const std::vector<Transfor
       NetworkView* view = FindView(u.viewId);
       if (!view || view->isMine()) continue;
       if (!Controls(sender, *view)) {
-        Log::Warning("[NetworkClient] Transform of view " + std::to_string(u.viewId) +
-                     " from actor " + std::to_string(sender) + ", who does not control it, ignored");
+        WarnAbout(sender, "[NetworkClient] Transform of view " + std::to_string(u.viewId) + " from actor " +
+                              std::to_string(sender) + ", who does not control it, ignored");
         continue;
       }
       if (auto* sync = view->GetComponent<NetworkTransformSync>())
         sync->ApplyRemote(FromWire(u.position), FromWire(u.rotation));
     }
+    Notify([&](NetworkCallbacks& c) { c.OnTransforms(sender, updates); });
   });
 }
 
 void NetworkClient::OnOperationFailed(OpCode op, ReturnCode code, const std::string& message) {
   Log::Warning(std::string("[NetworkClient] ") + OpCodeName(op) + " refused (" + ReturnCodeName(code) +
                "): " + message);
+  Deliver([this, op, code, message] {
+    Notify([&](NetworkCallbacks& c) { c.OnOperationFailed(op, code, message); });
+  });
 }
 
 }  // namespace gb

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,15 @@
 namespace gb {
 
 class AsyncOperation;
+class EnetTransport;
 class GameObject;
+class InMemoryNetwork;
+class InMemoryTransport;
 class NetworkView;
 class NetworkTransformSync;
+class RealtimeClient;
 class Scene;
+class Transport;
 
 // The realtime service as the game's networking code sees it: one per runtime
 // (NetworkClient::Instance()). It wraps the realtime client core, dispatches what arrived in
@@ -34,6 +40,10 @@ class Scene;
 // "memory" (the default) is a private in-memory network with no server, on which offline mode
 // works and connecting fails with ExceptionOnConnect. Tests hand in their own transport with
 // UseTransport.
+//
+// Only templates allowed with AllowNetworkCreation are created over the network, here and on
+// receipt; a creation event naming another is refused with a warning. Warnings about one
+// peer's bad messages are rate-limited per peer.
 class NetworkClient : private ClientListener {
  public:
   // The current runtime's client, created on first use.
@@ -50,9 +60,10 @@ class NetworkClient : private ClientListener {
   // An empty settings clock means the runtime's unscaled time under a manual clock, else the
   // steady clock.
   void UseTransport(Transport& transport, ClientSettings settings = {});
-  RealtimeClient& core() { return *_client; }
-  const RealtimeClient& core() const { return *_client; }
+  RealtimeClient& core();
+  const RealtimeClient& core() const;
 
+  // Every callback of the client core reaches these, after this client did its share.
   void AddCallbacks(NetworkCallbacks* callbacks);
   void RemoveCallbacks(NetworkCallbacks* callbacks);
 
@@ -65,101 +76,100 @@ class NetworkClient : private ClientListener {
   bool ConnectToBestCloudServer(const std::string& appId, const std::string& userId);
   bool ConnectToRegion(const std::string& regionCode, const std::string& appId,
                        const std::string& userId);
-  void ResetBestRegion() { _client->ResetBestRegion(); }
-  const std::string& bestRegion() const { return _client->bestRegion(); }
+  void ResetBestRegion();
+  const std::string& bestRegion() const;
   // Code of the region connected to; empty for a direct master connection.
-  const std::string& cloudRegion() const { return _client->cloudRegion(); }
-  const std::vector<Region>& regions() const { return _client->regions(); }
+  const std::string& cloudRegion() const;
+  const std::vector<Region>& regions() const;
   const std::string& nameServerAddress() const { return _settings.nameServerAddress; }
   // Takes effect for the next connection; ignored (false) while connected.
   bool setNameServerAddress(const std::string& address);
-  const std::string& appId() const { return _client->appId(); }
+  const std::string& appId() const;
   void Disconnect();
-  bool isConnected() const { return _client->isConnected(); }
-  bool isConnectedAndReady() const { return _client->isConnectedAndReady(); }
-  ClientState state() const { return _client->state(); }
-  const std::string& userId() const { return _client->userId(); }
-  const std::string& nickname() const { return _client->nickname(); }
-  void setNickname(const std::string& name) { _client->SetNickname(name); }
+  bool isConnected() const;
+  bool isConnectedAndReady() const;
+  ClientState state() const;
+  const std::string& userId() const;
+  const std::string& nickname() const;
+  void setNickname(const std::string& name);
 
   // A local room stands in for the server; switching on reports a master connection at once.
-  bool offlineMode() const { return _client->offlineMode(); }
+  bool offlineMode() const;
   bool setOfflineMode(bool on);
 
   // Transform states go out at most this many times per second; commands (RPCs, properties,
   // creations) go out at the end of every frame.
-  int sendRate() const { return _client->sendRate(); }
-  void setSendRate(int perSecond) { _client->setSendRate(perSecond); }
+  int sendRate() const;
+  void setSendRate(int perSecond);
   // Pushes every queued command out now.
-  void SendOutgoingCommands() { _client->SendOutgoingCommands(); }
+  void SendOutgoingCommands();
   // While false, what arrives waits (in order) and reaches the game once it runs again.
   // LoadLevel pauses it until the scene is there.
   bool isMessageQueueRunning() const { return !_paused; }
   void setIsMessageQueueRunning(bool running) { _paused = !running; }
 
   // --- lobby
-  bool JoinLobby() { return _client->JoinLobby(); }
-  bool LeaveLobby() { return _client->LeaveLobby(); }
-  bool insideLobby() const { return _client->inLobby(); }
+  bool JoinLobby();
+  bool LeaveLobby();
+  bool insideLobby() const;
   std::vector<RoomInfo> roomList() const;
-  int countOfPlayers() const { return _client->appStats().playersOnline; }
-  int countOfPlayersInRooms() const { return _client->appStats().playersInRooms; }
-  int countOfPlayersOnMaster() const { return _client->appStats().playersOnMaster; }
-  int countOfRooms() const { return _client->appStats().roomCount; }
+  int countOfPlayers() const;
+  int countOfPlayersInRooms() const;
+  int countOfPlayersOnMaster() const;
+  int countOfRooms() const;
 
   // --- rooms
   bool CreateRoom(const std::string& name, const RoomOptions& options);
   bool JoinRoom(const std::string& name, const std::string& password = {});
   bool JoinRandomRoom(const Table& expectedProperties = {}, std::int32_t maxPlayers = 0);
   bool LeaveRoom();
-  bool inRoom() const { return _client->inRoom(); }
-  const Room* room() const { return _client->room(); }
+  bool inRoom() const;
+  const Room* room() const;
   // A custom room property; null when not in a room or absent.
   const Value* RoomProperty(const std::string& key) const;
-  bool SetRoomProperties(const Table& properties) { return _client->SetRoomProperties(properties); }
-  bool SetMaxPlayers(std::int32_t maxPlayers) { return _client->SetMaxPlayers(maxPlayers); }
-  bool SetIsOpen(bool open) { return _client->SetIsOpen(open); }
-  bool SetIsVisible(bool visible) { return _client->SetIsVisible(visible); }
+  bool SetRoomProperties(const Table& properties);
+  bool SetMaxPlayers(std::int32_t maxPlayers);
+  bool SetIsOpen(bool open);
+  bool SetIsVisible(bool visible);
 
   // --- players
   std::vector<Player> players() const;
-  const Player* localPlayer() const { return _client->localPlayer(); }
-  std::int32_t localActorNr() const { return _client->localActorNr(); }
-  const Player* FindPlayer(std::int32_t actorNr) const { return _client->FindPlayer(actorNr); }
-  const Player* masterClient() const { return _client->masterClient(); }
-  bool isMasterClient() const { return _client->isMasterClient(); }
+  const Player* localPlayer() const;
+  std::int32_t localActorNr() const;
+  const Player* FindPlayer(std::int32_t actorNr) const;
+  const Player* masterClient() const;
+  bool isMasterClient() const;
   bool IsMasterClient(const Player& player) const;
   // Only the master client hands its role over.
-  bool SetMasterClient(std::int32_t actorNr) { return _client->SetMasterClient(actorNr); }
-  bool SetPlayerProperties(std::int32_t actorNr, const Table& properties) {
-    return _client->SetPlayerProperties(actorNr, properties);
-  }
-  bool SetLocalPlayerProperties(const Table& properties) {
-    return _client->SetPlayerProperties(localActorNr(), properties);
-  }
+  bool SetMasterClient(std::int32_t actorNr);
+  bool SetPlayerProperties(std::int32_t actorNr, const Table& properties);
+  bool SetLocalPlayerProperties(const Table& properties);
 
   // --- team extension: a team code byte per player (0 = no team)
-  std::uint8_t TeamOf(std::int32_t actorNr) const { return _client->TeamOf(actorNr); }
-  bool JoinTeam(std::uint8_t team) { return _client->JoinTeam(team); }
-  bool SwitchTeam(std::uint8_t team) { return _client->SwitchTeam(team); }
+  std::uint8_t TeamOf(std::int32_t actorNr) const;
+  bool JoinTeam(std::uint8_t team);
+  bool SwitchTeam(std::uint8_t team);
   // Switches the player when it is in a team, otherwise makes it join.
-  bool JoinOrSwitchTeam(std::int32_t actorNr, std::uint8_t team) {
-    return _client->JoinOrSwitchTeam(actorNr, team);
-  }
-  bool LeaveTeam() { return _client->LeaveTeam(); }
+  bool JoinOrSwitchTeam(std::int32_t actorNr, std::uint8_t team);
+  bool LeaveTeam();
 
   // --- custom types
   template <class T>
   bool RegisterType(std::uint8_t code, CustomTypeRegistry::SerializeFn<T> serialize,
                     CustomTypeRegistry::DeserializeFn<T> deserialize) {
-    return _client->customTypes().Register<T>(code, std::move(serialize), std::move(deserialize));
+    return mutableTypes().Register<T>(code, std::move(serialize), std::move(deserialize));
   }
-  const CustomTypeRegistry& customTypes() const { return _client->customTypes(); }
+  const CustomTypeRegistry& customTypes() const;
 
   // --- networked objects
+  // Lets the runtime's template of that name be created over the network (by Instantiate here
+  // and by creation events from other peers). No template is, until allowed.
+  void AllowNetworkCreation(const std::string& templateName);
+  bool allowsNetworkCreation(const std::string& templateName) const;
   // Creates an object from the runtime's template of that name, owned by the local player,
   // on every client of the room (late joiners included). Null, with an error logged, when
-  // not in a room or the template is unknown.
+  // not in a room or the template is unknown or not allowed over the network. When the server
+  // refuses the creation, the object is destroyed here and OnInstantiateRefused raised.
   GameObject* Instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
                           Value data = {}, std::uint8_t group = 0);
   // The same, owned by the room: it stays when its creator leaves. Master client only.
@@ -191,6 +201,8 @@ class NetworkClient : private ClientListener {
   void UnregisterView(NetworkView* view);
   void RegisterSync(NetworkTransformSync* sync);
   void UnregisterSync(NetworkTransformSync* sync);
+  // Logs a warning about a message from the actor, rate-limited per actor.
+  void WarnAbout(std::int32_t actorNr, const std::string& text);
 
  private:
   // ClientListener
@@ -213,13 +225,18 @@ class NetworkClient : private ClientListener {
   void OnRoomPropertiesChanged(const Table& changed) override;
   void OnPlayerPropertiesChanged(const Player& player, const Table& changed) override;
   void OnRpc(const RpcCall& call) override;
+  void OnEvent(std::uint8_t code, const Value& data, std::int32_t sender) override;
   void OnInstantiate(const NetObject& object) override;
+  void OnInstantiateRefused(const NetObject& object, ReturnCode code, const std::string& message) override;
   void OnDestroy(std::int32_t viewId, std::int32_t sender) override;
   void OnTransforms(std::int32_t sender, const std::vector<TransformUpdate>& updates) override;
   void OnOperationFailed(OpCode op, ReturnCode code, const std::string& message) override;
 
+  CustomTypeRegistry& mutableTypes();
   template <class F>
   void Notify(F&& f);
+  // Destroys the object of a networked view created over the network; scene views stay.
+  void RemoveNetworked(std::int32_t viewId);
   // Runs a callback now, or holds it while the message queue is paused (except the local
   // share of this client's own calls).
   void Deliver(std::function<void()> callback);
@@ -244,6 +261,7 @@ class NetworkClient : private ClientListener {
   std::unique_ptr<RealtimeClient> _client;
   Transport* _transport = nullptr;
   std::vector<NetworkCallbacks*> _callbacks;
+  std::set<std::string> _networkTemplates;
   bool _paused = false;
   int _localCall = 0;
   std::deque<std::function<void()>> _held;

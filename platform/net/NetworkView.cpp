@@ -41,17 +41,19 @@ bool NetworkView::HasRpc(const std::string& name) const {
 }
 
 bool NetworkView::InvokeRpc(const RpcCall& call) {
+  auto refuse = [&](const std::string& why) {
+    NetworkClient::Instance().WarnAbout(call.sender, "[NetworkView] RPC \"" + PeerTextForLog(call.method) +
+                                                         "\" from actor " + std::to_string(call.sender) +
+                                                         " on view " + std::to_string(_viewId) + " refused: " + why);
+    return false;
+  };
   for (Entry& e : _rpcs) {
     if (e.name != call.method) continue;
     std::string error;
     if (e.invoke(call, error)) return true;
-    Log::Warning("[NetworkView] RPC \"" + call.method + "\" from actor " + std::to_string(call.sender) +
-                 " on view " + std::to_string(_viewId) + " refused: " + error);
-    return false;
+    return refuse(error);
   }
-  Log::Warning("[NetworkView] RPC \"" + call.method + "\" from actor " + std::to_string(call.sender) +
-               " on view " + std::to_string(_viewId) + " refused: no method of that name");
-  return false;
+  return refuse("no method of that name");
 }
 
 bool NetworkView::SendRpcValues(const std::string& method, RpcTarget target, std::int32_t targetActor,

@@ -38,12 +38,12 @@ struct TakesInfo<A, B, Rest...> : TakesInfo<B, Rest...> {};
 // components of the object registered by name.
 //
 // Views created through NetworkClient::Instantiate get their id and owner before any component
-// of the object wakes. Views placed in a scene keep an id set before Awake (999 is the match
-// manager's); the others get the lowest free ids below 1000 when their scene has loaded, in
-// the order they woke, so every client that builds the same scene numbers them alike.
+// of the object wakes. Views placed in a scene keep an id set before Awake (up to
+// kMaxSceneViewId); the others get the lowest free ids below 1000 when their scene has loaded,
+// in the order they woke, so every client that builds the same scene numbers them alike.
 class NetworkView : public Component {
  public:
-  static constexpr std::int32_t kMaxSceneViewId = 999;
+  static constexpr std::int32_t kMaxSceneViewId = kViewIdsPerActor - 1;
 
   std::int32_t viewId() const { return _viewId; }
   // Sets the id of a scene view (before Awake, or to move it); ids of networked objects are
@@ -76,7 +76,8 @@ class NetworkView : public Component {
   std::string RpcNameOf(void (C::*method)(A...)) const;
 
   // Runs a delivered call. A missing method, a destroyed target or arguments of the wrong
-  // number or types are refused with a warning; false then.
+  // number or types (or vectors and rotations that are not finite) are refused with a
+  // warning, rate-limited per sender; false then.
   bool InvokeRpc(const RpcCall& call);
 
   // Sends `method` with its parameters converted to wire values (custom types through the

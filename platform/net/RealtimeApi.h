@@ -1,15 +1,16 @@
 #pragma once
 
-// The realtime client core as seen from engine code, with conversions between the wire's
-// vector and rotation and the engine's.
+// The value types of the realtime service as engine code sees them (the client core and the
+// transports stay behind NetworkClient), with conversions between the wire's vector and
+// rotation and the engine's.
 
 #include "platform/engine/Math.h"
-#include "realtime/client/RealtimeClient.h"
+#include "realtime/client/ClientListener.h"
+#include "realtime/client/ClientSettings.h"
+#include "realtime/client/ClientTypes.h"
 #include "realtime/codec/CustomTypeRegistry.h"
 #include "realtime/codec/Value.h"
-#include "realtime/transport/EnetTransport.h"
-#include "realtime/transport/InMemoryNetwork.h"
-#include "realtime/transport/InMemoryTransport.h"
+#include "realtime/protocol/Protocol.h"
 
 namespace gb {
 

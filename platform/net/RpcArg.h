@@ -52,14 +52,17 @@ struct RpcArg<const char*> {
   static std::string Expected() { return ValueTypeName(ValueType::String); }
 };
 
+// Vectors and rotations from the wire must be finite; rotations arrive normalised (a zero
+// rotation is refused).
 template <>
 struct RpcArg<Vec3> {
   static Value To(const Vec3& v, const CustomTypeRegistry&) { return Value(ToWire(v)); }
   static std::optional<Vec3> From(const Value& v, const CustomTypeRegistry&) {
     const WireVec3* p = v.Get<WireVec3>();
-    return p ? std::optional<Vec3>(FromWire(*p)) : std::nullopt;
+    if (!p || !IsFiniteVector(*p)) return std::nullopt;
+    return FromWire(*p);
   }
-  static std::string Expected() { return ValueTypeName(ValueType::Vector3); }
+  static std::string Expected() { return std::string("a finite ") + ValueTypeName(ValueType::Vector3); }
 };
 
 template <>
@@ -67,9 +70,11 @@ struct RpcArg<Quat> {
   static Value To(const Quat& q, const CustomTypeRegistry&) { return Value(ToWire(q)); }
   static std::optional<Quat> From(const Value& v, const CustomTypeRegistry&) {
     const WireQuat* p = v.Get<WireQuat>();
-    return p ? std::optional<Quat>(FromWire(*p)) : std::nullopt;
+    WireQuat q = p ? *p : WireQuat{};
+    if (!p || !NormaliseRotation(q)) return std::nullopt;
+    return FromWire(q);
   }
-  static std::string Expected() { return ValueTypeName(ValueType::Rotation); }
+  static std::string Expected() { return std::string("a finite, non-zero ") + ValueTypeName(ValueType::Rotation); }
 };
 
 // An "object" parameter: whatever value arrived.

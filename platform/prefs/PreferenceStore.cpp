@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <limits>
 #include <set>
 #include <string>
@@ -68,6 +69,22 @@ class Statement {
   sqlite3_stmt* _stmt = nullptr;
 };
 
+// The first bytes of every SQLite database file; the header they start is 100 bytes long.
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+constexpr std::uintmax_t kSqliteHeaderSize = 100;
+
+bool StartsLikeADatabase(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(kSqliteMagic.size(), '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  return in.gcount() == static_cast<std::streamsize>(head.size()) && head == kSqliteMagic;
+}
+
+// The files SQLite keeps beside a database in write-ahead-log mode.
+std::vector<std::filesystem::path> Companions(const std::filesystem::path& file) {
+  return {file.string() + "-wal", file.string() + "-shm"};
+}
+
 // SQLite stores a NaN as NULL, which the NOT NULL value column refuses; it is kept as text.
 constexpr const char* kNaNText = "NaN";
 
@@ -81,10 +98,17 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& folder)
     throw PreferenceStoreError(_file, "cannot create the folder " + folder.string() + ": " +
                                           ec.message());
   }
+  // Reading a write-ahead-log database makes SQLite create its companion files; a refused
+  // file must have nothing new beside it.
+  std::vector<std::filesystem::path> created;
+  for (const auto& companion : Companions(_file))
+    if (!std::filesystem::exists(companion, ec)) created.push_back(companion);
   try {
     Open();
   } catch (...) {
     sqlite3_close_v2(_db);
+    _db = nullptr;
+    for (const auto& companion : created) std::filesystem::remove(companion, ec);
     throw;
   }
 }
@@ -95,7 +119,16 @@ void PreferenceStore::Open() {
   std::error_code ec;
   const bool exists = std::filesystem::exists(_file, ec);
   // An existing file is opened without the create flag and validated before any write; an
-  // empty one is what SQLite leaves when it was created but never written.
+  // empty one is what SQLite leaves when it was created but never written. SQLite also takes a
+  // file shorter than its header for an empty database, so anything else must start like one.
+  if (exists) {
+    const std::uintmax_t size = std::filesystem::file_size(_file, ec);
+    if (ec) throw PreferenceStoreError(_file, "cannot read its size: " + ec.message());
+    if (size != 0 && (size < kSqliteHeaderSize || !StartsLikeADatabase(_file))) {
+      throw PreferenceStoreError(_file, "refused: not a usable preference store (not a SQLite "
+                                        "database); the file was left unchanged");
+    }
+  }
   const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
   if (sqlite3_open_v2(_file.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
     throw PreferenceStoreError(

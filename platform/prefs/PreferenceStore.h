@@ -23,7 +23,8 @@ namespace gb {
 //
 // Opening validates an existing file before anything is written to it: a file that is not a
 // SQLite database, is damaged, or holds another schema raises PreferenceStoreError naming the
-// file and is left as it was. A missing folder is created. Any later SQLite failure also raises
+// file and is left as it was, with nothing new beside it. Only a missing or zero-byte file (or
+// a database with no tables) is a new store. A missing folder is created. Any later SQLite failure also raises
 // PreferenceStoreError. One thread at a time.
 class PreferenceStore {
  public:

@@ -39,6 +39,9 @@ class ClientListener {
   virtual void OnEvent(std::uint8_t code, const Value& data, std::int32_t sender) {}
   virtual void OnRpc(const RpcCall& call) {}
   virtual void OnInstantiate(const NetObject& object) {}
+  // The server refused an object this client created (a room limit, a view id in use); it is
+  // no longer among the client's objects. OnOperationFailed follows.
+  virtual void OnInstantiateRefused(const NetObject& object, ReturnCode code, const std::string& message) {}
   virtual void OnDestroy(std::int32_t viewId, std::int32_t sender) {}
   virtual void OnTransforms(std::int32_t sender, const std::vector<TransformUpdate>& updates) {}
   // An operation other than a connect, create or join was refused by the server.

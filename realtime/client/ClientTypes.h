@@ -26,6 +26,15 @@ enum class ClientState {
 
 const char* ClientStateName(ClientState state);
 
+// Checks of placements from the wire: a vector with finite coordinates; a rotation scaled to
+// unit length, false when it has none (not finite, or zero).
+bool IsFiniteVector(const WireVec3& v);
+bool NormaliseRotation(WireQuat& q);
+
+// Text a peer chose (a template, a method, a name) as a log line shows it: control bytes
+// escaped, cut to 64 characters.
+std::string PeerTextForLog(const std::string& text);
+
 // A region from the name server with the ping this client measured.
 struct Region {
   std::string code;

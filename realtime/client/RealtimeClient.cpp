@@ -1,7 +1,10 @@
 #include "realtime/client/RealtimeClient.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "realtime/server/ServerCore.h"
 #include "realtime/transport/InMemoryNetwork.h"
@@ -26,6 +29,33 @@ const char* ClientStateName(ClientState state) {
   return "Unknown";
 }
 
+bool IsFiniteVector(const WireVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool NormaliseRotation(WireQuat& q) {
+  double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+  if (!std::isfinite(n) || n < 1e-6) return false;
+  q = WireQuat{float(q.x / n), float(q.y / n), float(q.z / n), float(q.w / n)};
+  return true;
+}
+
+std::string PeerTextForLog(const std::string& text) {
+  constexpr std::size_t kMax = 64;
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      static const char* kHex = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kMax) out += "...";
+  return out;
+}
+
 // The local room of offline mode: a server core on a private in-memory network.
 struct RealtimeClient::OfflineHost {
   static constexpr const char* kAddress = "offline";
@@ -47,7 +77,10 @@ struct RealtimeClient::OfflineHost {
 };
 
 RealtimeClient::RealtimeClient(Transport& transport, ClientSettings settings)
-    : transport_(&transport), onlineTransport_(transport), settings_(std::move(settings)) {}
+    : transport_(&transport),
+      onlineTransport_(transport),
+      settings_(std::move(settings)),
+      warnings_(settings_.warningsPerPeer, settings_.warningWindow) {}
 
 RealtimeClient::~RealtimeClient() = default;
 
@@ -113,20 +146,38 @@ void RealtimeClient::Service() {
 
 void RealtimeClient::SendOutgoingCommands() {
   if (!masterConnected_ || outgoing_.empty()) return;
-  for (auto& [channel, bytes] : outgoing_) transport_->Send(masterPeer_, bytes, channel);
+  std::size_t failed = 0;
+  for (auto& [channel, bytes] : outgoing_)
+    if (!transport_->Send(masterPeer_, bytes, channel)) ++failed;
+  if (failed)
+    Warn("[RealtimeClient] " + std::to_string(failed) + " of " + std::to_string(outgoing_.size()) +
+         " requests could not be handed to the transport (the connection is closing)");
   outgoing_.clear();
   transport_->Flush();
 }
 
-void RealtimeClient::Queue(const Message& m, Channel channel) {
-  std::vector<std::uint8_t> bytes;
-  m.EncodeTo(bytes);
+bool RealtimeClient::Queue(const Message& m, Channel channel) {
+  std::vector<std::uint8_t> bytes = m.Encode();
+  if (!Fits(m.op(), bytes.size())) return false;
   outgoing_.emplace_back(channel, std::move(bytes));
+  return true;
+}
+
+void RealtimeClient::Warn(const std::string& text) const {
+  if (settings_.warning)
+    settings_.warning(text);
+  else
+    spdlog::warn("{}", text);
+}
+
+void RealtimeClient::WarnAbout(std::int32_t actorNr, const std::string& text) {
+  if (std::optional<std::string> line = warnings_.Admit(actorNr, Now(), text)) Warn(*line);
 }
 
 void RealtimeClient::SendNow(PeerId peer, const Message& m) {
   std::vector<std::uint8_t> bytes = m.Encode();
-  transport_->Send(peer, bytes, Channel::Reliable);
+  if (!transport_->Send(peer, bytes, Channel::Reliable))
+    Warn(std::string("[RealtimeClient] ") + OpCodeName(m.op()) + " could not be handed to the transport");
   transport_->Flush();
 }
 
@@ -158,15 +209,15 @@ void RealtimeClient::Dispatch(const TransportEvent& e) {
   if (e.peer == masterPeer_ && masterPeer_ != 0) {
     if (e.type == T::Connected) {
       masterConnected_ = true;
-      SendNow(masterPeer_, Message::Request(OpCode::Authenticate)
-                               .With(ParamKey::AppId, settings_.appId)
-                               .With(ParamKey::UserId, requestedUserId_)
-                               .With(ParamKey::Nickname, nickname_));
+      SendNow(masterPeer_, AuthenticateRequest(requestedUserId_));
       SendOutgoingCommands();
     } else if (e.type == T::Disconnected) {
       OnMasterDisconnected(e);
     } else if (decoded) {
       OnMasterMessage(m);
+    } else if (e.type == T::Received) {
+      WarnAbout(0, "[RealtimeClient] Refused a malformed message of " + std::to_string(e.bytes.size()) +
+                       " bytes from the server: " + error);
     }
     return;
   }
@@ -221,9 +272,24 @@ void RealtimeClient::FailConnection(DisconnectCause cause) {
 
 // ---------------------------------------------------------------- connection
 
+Message RealtimeClient::AuthenticateRequest(const std::string& userId) const {
+  return Message::Request(OpCode::Authenticate)
+      .With(ParamKey::AppId, settings_.appId)
+      .With(ParamKey::UserId, userId)
+      .With(ParamKey::Nickname, nickname_);
+}
+
+bool RealtimeClient::Fits(OpCode op, std::size_t size) const {
+  if (size <= settings_.maxMessageSize) return true;
+  Warn(std::string("[RealtimeClient] ") + OpCodeName(op) + " not sent: its " + std::to_string(size) +
+       " bytes are more than the message size of " + std::to_string(settings_.maxMessageSize));
+  return false;
+}
+
 bool RealtimeClient::ConnectToMaster(const std::string& address, const std::string& userId) {
   if (offline_ || (state_ != ClientState::Disconnected && state_ != ClientState::Disconnecting))
     return false;
+  if (!Fits(OpCode::Authenticate, AuthenticateRequest(userId).Encode().size())) return false;
   requestedUserId_ = userId;
   connectingRegion_.clear();
   ConnectMasterPeer(address);
@@ -259,6 +325,7 @@ bool RealtimeClient::ConnectToRegion(const std::string& code, const std::string&
 bool RealtimeClient::StartNameServer(const std::string& region, const std::string& userId) {
   if (offline_ || (state_ != ClientState::Disconnected && state_ != ClientState::Disconnecting))
     return false;
+  if (!Fits(OpCode::Authenticate, AuthenticateRequest(userId).Encode().size())) return false;
   RetireMasterPeer();
   requestedUserId_ = userId;
   pendingRegion_ = region;
@@ -444,10 +511,28 @@ void RealtimeClient::OnResponse(const Message& m) {
       if (state_ == ClientState::ConnectedToMaster)
         Notify([](ClientListener& l) { l.OnConnectedToMaster(); });
       return;
+    case OpCode::Instantiate:
+      if (!ok) OnInstantiateRefused(m);
+      return;
     default:
       if (!ok) Notify([&](ClientListener& l) { l.OnOperationFailed(m.op(), m.returnCode, m.debugMessage); });
       return;
   }
+}
+
+void RealtimeClient::OnInstantiateRefused(const Message& m) {
+  const Int32Array* ids = m.params.GetPtr<Int32Array>(ParamKey::ViewIds);
+  auto it = ids && !ids->empty() ? objects_.find(ids->front()) : objects_.end();
+  if (it == objects_.end() || it->second.creator != localActor_) {
+    Notify([&](ClientListener& l) { l.OnOperationFailed(m.op(), m.returnCode, m.debugMessage); });
+    return;
+  }
+  NetObject refused = std::move(it->second);
+  objects_.erase(it);
+  Notify([&](ClientListener& l) {
+    l.OnInstantiateRefused(refused, m.returnCode, m.debugMessage);
+    l.OnOperationFailed(m.op(), m.returnCode, m.debugMessage);
+  });
 }
 
 Player RealtimeClient::ReadActor(const Value& entry) const {
@@ -512,6 +597,30 @@ void ApplyDiff(Table& into, const Table& diff) {
 }
 
 }  // namespace
+
+bool RealtimeClient::ReadCreation(const Parameters& p, std::int32_t sender, NetObject& o) {
+  o.templateName = p.Get<std::string>(ParamKey::Template);
+  if (const Int32Array* ids = p.GetPtr<Int32Array>(ParamKey::ViewIds)) o.viewIds = *ids;
+  if (o.viewIds.empty()) return false;
+  o.owner = p.Get<std::int32_t>(ParamKey::Owner);
+  o.creator = sender;
+  o.position = p.Get<WireVec3>(ParamKey::Position);
+  o.rotation = p.Get<WireQuat>(ParamKey::Rotation, WireQuat{});
+  o.group = p.Get<std::uint8_t>(ParamKey::Group);
+  const char* why = nullptr;
+  if (settings_.canCreateOverNetwork && !settings_.canCreateOverNetwork(o.templateName))
+    why = "the template may not be created over the network";
+  else if (!IsFiniteVector(o.position) || !NormaliseRotation(o.rotation))
+    why = "its position or rotation is not finite";
+  if (why) {
+    WarnAbout(sender, "[RealtimeClient] Refused creation of \"" + PeerTextForLog(o.templateName) +
+                          "\" (view " + std::to_string(o.viewIds.front()) + ") from actor " +
+                          std::to_string(sender) + ": " + why);
+    return false;
+  }
+  if (const Value* d = p.Find(ParamKey::Data)) o.data = *d;
+  return true;
+}
 
 void RealtimeClient::OnEventMessage(const Message& m) {
   const Parameters& p = m.params;
@@ -608,15 +717,7 @@ void RealtimeClient::OnEventMessage(const Message& m) {
     }
     case EventCode::Instantiate: {
       NetObject o;
-      o.templateName = p.Get<std::string>(ParamKey::Template);
-      if (const Int32Array* ids = p.GetPtr<Int32Array>(ParamKey::ViewIds)) o.viewIds = *ids;
-      if (o.viewIds.empty()) return;
-      o.owner = p.Get<std::int32_t>(ParamKey::Owner);
-      o.creator = sender;
-      o.position = p.Get<WireVec3>(ParamKey::Position);
-      o.rotation = p.Get<WireQuat>(ParamKey::Rotation);
-      o.group = p.Get<std::uint8_t>(ParamKey::Group);
-      if (const Value* d = p.Find(ParamKey::Data)) o.data = *d;
+      if (!ReadCreation(p, sender, o)) return;
       objects_[o.viewIds.front()] = o;
       Notify([&](ClientListener& l) { l.OnInstantiate(o); });
       return;
@@ -629,13 +730,22 @@ void RealtimeClient::OnEventMessage(const Message& m) {
     }
     case EventCode::Transform: {
       std::vector<TransformUpdate> updates;
+      std::size_t refused = 0;
       if (const ValueArray* list = p.GetPtr<ValueArray>(ParamKey::Transforms))
         for (std::size_t i = 0; i + 2 < list->size(); i += 3) {
           const std::int32_t* id = (*list)[i].Get<std::int32_t>();
           const WireVec3* pos = (*list)[i + 1].Get<WireVec3>();
           const WireQuat* rot = (*list)[i + 2].Get<WireQuat>();
-          if (id && pos && rot) updates.push_back(TransformUpdate{*id, *pos, *rot});
+          if (!id || !pos || !rot) continue;
+          TransformUpdate u{*id, *pos, *rot};
+          if (IsFiniteVector(u.position) && NormaliseRotation(u.rotation))
+            updates.push_back(u);
+          else
+            ++refused;
         }
+      if (refused)
+        WarnAbout(sender, "[RealtimeClient] Refused " + std::to_string(refused) + " transforms from actor " +
+                              std::to_string(sender) + ": position or rotation not finite");
       if (!updates.empty()) Notify([&](ClientListener& l) { l.OnTransforms(sender, updates); });
       return;
     }
@@ -647,15 +757,14 @@ void RealtimeClient::OnEventMessage(const Message& m) {
 
 bool RealtimeClient::JoinLobby() {
   if (state_ != ClientState::ConnectedToMaster) return false;
+  if (!Queue(Message::Request(OpCode::JoinLobby))) return false;
   state_ = ClientState::JoiningLobby;
-  Queue(Message::Request(OpCode::JoinLobby));
   return true;
 }
 
 bool RealtimeClient::LeaveLobby() {
   if (state_ != ClientState::InLobby) return false;
-  Queue(Message::Request(OpCode::LeaveLobby));
-  return true;
+  return Queue(Message::Request(OpCode::LeaveLobby));
 }
 
 bool RealtimeClient::CreateRoom(const std::string& name, const RoomOptions& options) {
@@ -672,10 +781,10 @@ bool RealtimeClient::CreateRoom(const std::string& name, const RoomOptions& opti
       .With(ParamKey::RoomProperties, options.customProperties)
       .With(ParamKey::Nickname, nickname_);
   if (!options.password.empty()) m.With(ParamKey::Password, options.password);
+  if (!Queue(m)) return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
   pendingJoin_ = OpCode::CreateRoom;
-  Queue(m);
   return true;
 }
 
@@ -683,33 +792,35 @@ bool RealtimeClient::JoinRoom(const std::string& name, const std::string& passwo
   if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::InLobby) return false;
   // Offline there is no other room: joining makes the local one.
   if (offline_) return CreateRoom(name, RoomOptions{});
+  if (!Queue(Message::Request(OpCode::JoinRoom)
+                 .With(ParamKey::RoomName, name)
+                 .With(ParamKey::Password, password)
+                 .With(ParamKey::Nickname, nickname_)))
+    return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
   pendingJoin_ = OpCode::JoinRoom;
-  Queue(Message::Request(OpCode::JoinRoom)
-            .With(ParamKey::RoomName, name)
-            .With(ParamKey::Password, password)
-            .With(ParamKey::Nickname, nickname_));
   return true;
 }
 
 bool RealtimeClient::JoinRandomRoom(const Table& expected, std::int32_t maxPlayers) {
   if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::InLobby) return false;
   if (offline_) return CreateRoom("", RoomOptions{});
+  if (!Queue(Message::Request(OpCode::JoinRandomRoom)
+                 .With(ParamKey::ExpectedProperties, expected)
+                 .With(ParamKey::MaxPlayers, maxPlayers)
+                 .With(ParamKey::Nickname, nickname_)))
+    return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
   pendingJoin_ = OpCode::JoinRandomRoom;
-  Queue(Message::Request(OpCode::JoinRandomRoom)
-            .With(ParamKey::ExpectedProperties, expected)
-            .With(ParamKey::MaxPlayers, maxPlayers)
-            .With(ParamKey::Nickname, nickname_));
   return true;
 }
 
 bool RealtimeClient::LeaveRoom() {
   if (state_ != ClientState::InRoom) return false;
+  if (!Queue(Message::Request(OpCode::LeaveRoom))) return false;
   state_ = ClientState::Leaving;
-  Queue(Message::Request(OpCode::LeaveRoom));
   return true;
 }
 
@@ -717,6 +828,8 @@ void RealtimeClient::ResetRoom() {
   room_ = Room{};
   localActor_ = 0;
   objects_.clear();
+  lastViewSlot_ = 0;
+  warnings_.Clear();
 }
 
 const Player* RealtimeClient::FindPlayer(std::int32_t actorNr) const {
@@ -734,8 +847,7 @@ bool RealtimeClient::SendProperties(std::int32_t actorNr, const Table* propertie
   m.params = std::move(extra.params);
   m.With(ParamKey::TargetActor, actorNr);
   if (properties) m.With(ParamKey::Properties, *properties);
-  Queue(m);
-  return true;
+  return Queue(m);
 }
 
 bool RealtimeClient::SetRoomProperties(const Table& properties) { return SendProperties(0, &properties, {}); }
@@ -765,8 +877,7 @@ bool RealtimeClient::SetIsVisible(bool visible) {
 
 bool RealtimeClient::SetMasterClient(std::int32_t actorNr) {
   if (!isMasterClient() || !FindPlayer(actorNr)) return false;
-  Queue(Message::Request(OpCode::ChangeMasterClient).With(ParamKey::MasterClient, actorNr));
-  return true;
+  return Queue(Message::Request(OpCode::ChangeMasterClient).With(ParamKey::MasterClient, actorNr));
 }
 
 bool RealtimeClient::LoadSceneForAll(const std::string& sceneName) {
@@ -812,13 +923,12 @@ bool RealtimeClient::LeaveTeam() {
 bool RealtimeClient::RaiseEvent(std::uint8_t code, const Value& data, ReceiverGroup group,
                                 std::int32_t targetActor, bool reliable) {
   if (!inRoom()) return false;
-  Queue(Message::Request(OpCode::RaiseEvent)
-            .With(ParamKey::EventCode, code)
-            .With(ParamKey::Data, data)
-            .With(ParamKey::Receivers, static_cast<std::uint8_t>(group))
-            .With(ParamKey::TargetActor, targetActor),
-        reliable ? Channel::Reliable : Channel::Unreliable);
-  return true;
+  return Queue(Message::Request(OpCode::RaiseEvent)
+                   .With(ParamKey::EventCode, code)
+                   .With(ParamKey::Data, data)
+                   .With(ParamKey::Receivers, static_cast<std::uint8_t>(group))
+                   .With(ParamKey::TargetActor, targetActor),
+               reliable ? Channel::Reliable : Channel::Unreliable);
 }
 
 bool RealtimeClient::SendRpc(std::int32_t viewId, const std::string& method, ValueArray args,
@@ -849,7 +959,7 @@ bool RealtimeClient::SendRpc(std::int32_t viewId, const std::string& method, Val
         .With(ParamKey::Arguments, args)
         .With(ParamKey::Receivers, static_cast<std::uint8_t>(group));
     if (group == ReceiverGroup::Actors) m.With(ParamKey::TargetActor, targetActor);
-    Queue(m);
+    if (!Queue(m)) return false;
   }
   if (local) {
     RpcCall call{viewId, method, std::move(args), localActor_};
@@ -864,10 +974,16 @@ const NetObject* RealtimeClient::FindObject(std::int32_t viewId) const {
   return nullptr;
 }
 
-std::int32_t RealtimeClient::AllocateViewId() const {
-  for (std::int32_t k = 1; k < kViewIdsPerActor; ++k) {
+std::int32_t RealtimeClient::AllocateViewId() {
+  // Ids go round the range, so that an id freed a moment ago is not reused while a refusal
+  // naming it may still be on its way.
+  for (std::int32_t n = 0; n < kViewIdsPerActor - 1; ++n) {
+    std::int32_t k = (lastViewSlot_ + n) % (kViewIdsPerActor - 1) + 1;
     std::int32_t id = localActor_ * kViewIdsPerActor + k;
-    if (!FindObject(id)) return id;
+    if (!FindObject(id)) {
+      lastViewSlot_ = k;
+      return id;
+    }
   }
   return 0;
 }
@@ -907,7 +1023,10 @@ std::optional<NetObject> RealtimeClient::Instantiate(const std::string& template
       .With(ParamKey::Rotation, rotation)
       .With(ParamKey::Group, group)
       .With(ParamKey::Data, o.data);
-  Queue(m);
+  if (!Queue(m)) {
+    objects_.erase(o.viewIds.front());
+    return std::nullopt;
+  }
   Notify([&](ClientListener& l) { l.OnInstantiate(o); });
   return o;
 }
@@ -916,8 +1035,8 @@ bool RealtimeClient::Destroy(std::int32_t viewId) {
   const NetObject* o = FindObject(viewId);
   if (!o || (o->owner != localActor_ && !isMasterClient())) return false;
   std::int32_t id = o->viewIds.front();
+  if (!Queue(Message::Request(OpCode::Destroy).With(ParamKey::ViewId, id))) return false;
   objects_.erase(id);
-  Queue(Message::Request(OpCode::Destroy).With(ParamKey::ViewId, id));
   Notify([&](ClientListener& l) { l.OnDestroy(id, localActor_); });
   return true;
 }
@@ -931,9 +1050,8 @@ bool RealtimeClient::SendTransforms(const std::vector<TransformUpdate>& updates)
     flat.emplace_back(u.position);
     flat.emplace_back(u.rotation);
   }
-  Queue(Message::Request(OpCode::Transform).With(ParamKey::Transforms, std::move(flat)),
-        Channel::Unreliable);
-  return true;
+  return Queue(Message::Request(OpCode::Transform).With(ParamKey::Transforms, std::move(flat)),
+               Channel::Unreliable);
 }
 
 }  // namespace gb

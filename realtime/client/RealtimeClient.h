@@ -10,24 +10,15 @@
 #include <vector>
 
 #include "realtime/client/ClientListener.h"
+#include "realtime/client/ClientSettings.h"
 #include "realtime/client/ClientTypes.h"
+#include "realtime/client/WarningLimiter.h"
 #include "realtime/codec/CustomTypeRegistry.h"
 #include "realtime/protocol/Message.h"
 #include "realtime/transport/Transport.h"
 
 namespace gb {
 
-struct ClientSettings {
-  std::string appId = "gridblast";
-  // The name server (a role of gridblast-server) that lists the regions.
-  std::string nameServerAddress = "127.0.0.1:5055";
-  // Seconds on a monotonic clock; tests pass a manual clock. Empty = the steady clock.
-  std::function<double()> clock;
-  // Pings sent to each region; the best one counts.
-  int pingAttempts = 2;
-  // A region that has not answered its pings by then counts as unreachable.
-  double pingTimeout = 2.0;
-};
 
 // The client core: one connection to the service, driven by the caller once per frame.
 //
@@ -35,6 +26,11 @@ struct ClientSettings {
 // SendOutgoingCommands() pushes out. In offline mode an embedded server core over an
 // in-memory link stands in for the service, so the same callbacks fire and the local client
 // is the master client of a local room.
+//
+// Requests larger than the settings' message size are refused at the call (false, with a
+// warning). Creation events are checked before they reach the listeners: a template the
+// settings do not allow, or a position or rotation that is not finite, is refused with one
+// warning; rotations are normalised. Warnings about one peer are rate-limited.
 //
 // View ids: a player's objects get actorNr * 1000 + 1..999; ids below 1000 belong to views
 // placed with a scene, which every client numbers alike.
@@ -59,6 +55,7 @@ class RealtimeClient {
 
   // --- connection
   // Connects straight to a master server "host:port". userId empty = the server picks one.
+  // False when busy, or when the user id and nickname make the authentication too large.
   bool ConnectToMaster(const std::string& address, const std::string& userId);
   // Fetches the regions, pings them (unless a best region is remembered) and connects to the
   // lowest ping.
@@ -137,7 +134,8 @@ class RealtimeClient {
   bool SendRpc(std::int32_t viewId, const std::string& method, ValueArray args, RpcTarget target,
                std::int32_t targetActor = 0);
   // Creates an object owned by this client, or by the room (master client only). The local
-  // OnInstantiate is raised at once; the result names the view ids.
+  // OnInstantiate is raised at once; the result names the view ids. When the server refuses
+  // it, the object is removed here and OnInstantiateRefused raised.
   std::optional<NetObject> Instantiate(const std::string& templateName, WireVec3 position,
                                        WireQuat rotation, std::uint8_t group = 0, Value data = {},
                                        bool roomObject = false, int viewCount = 1);
@@ -147,6 +145,9 @@ class RealtimeClient {
   const NetObject* FindObject(std::int32_t viewId) const;
   // Sent unreliably to the others.
   bool SendTransforms(const std::vector<TransformUpdate>& updates);
+
+  // Logs a warning about a message from the actor (0 = the server), rate-limited per actor.
+  void WarnAbout(std::int32_t actorNr, const std::string& text);
 
   CustomTypeRegistry& customTypes() { return customTypes_; }
   const CustomTypeRegistry& customTypes() const { return customTypes_; }
@@ -164,7 +165,13 @@ class RealtimeClient {
   bool StartNameServer(const std::string& region, const std::string& userId);
   void ConnectMasterPeer(const std::string& address);
   void RetireMasterPeer();
-  void Queue(const Message& m, Channel channel = Channel::Reliable);
+  // False, with a warning, when a request of that size is larger than the message size.
+  bool Fits(OpCode op, std::size_t bytes) const;
+  bool Queue(const Message& m, Channel channel = Channel::Reliable);
+  Message AuthenticateRequest(const std::string& userId) const;
+  void Warn(const std::string& text) const;
+  bool ReadCreation(const Parameters& p, std::int32_t sender, NetObject& out);
+  void OnInstantiateRefused(const Message& m);
   void SendNow(PeerId peer, const Message& m);
   void Dispatch(const TransportEvent& e);
   void OnMasterMessage(const Message& m);
@@ -181,7 +188,7 @@ class RealtimeClient {
   void ResetRoom();
   Player ReadActor(const Value& entry) const;
   bool SendProperties(std::int32_t actorNr, const Table* properties, Message extra);
-  std::int32_t AllocateViewId() const;
+  std::int32_t AllocateViewId();
   void StepOffline();
 
   template <typename F>
@@ -222,7 +229,9 @@ class RealtimeClient {
   Room room_;
   std::int32_t localActor_ = 0;
   std::map<std::int32_t, NetObject> objects_;
+  std::int32_t lastViewSlot_ = 0;  // the last id handed out, as 1..999 within this actor's range
   CustomTypeRegistry customTypes_;
+  WarningLimiter warnings_;
   std::unique_ptr<OfflineHost> offline_;
   bool offlineTeardown_ = false;
 };

@@ -660,16 +660,21 @@ void ServerCore::OpInstantiate(Peer& peer, ServerRoom& room, const Message& m) {
   if (!templ || templ->empty() || !ids || ids->empty())
     return Respond(peer, op, ReturnCode::InvalidParameters,
                    "Instantiate needs a template name and at least one view id");
+  // Refusals name the object (its first view id), so that the creator can remove it.
+  auto refuse = [&](ReturnCode rc, const std::string& text) {
+    log_->debug("{} of {} refused: {} ({})", OpCodeName(op), Describe(peer.id), text, ReturnCodeName(rc));
+    Send(peer.id, Message::Response(op, rc, text).With(ParamKey::ViewIds, Int32Array{ids->front()}));
+  };
   std::int32_t owner = m.params.Get<std::int32_t>(ParamKey::Owner, peer.actorNr);
   if (owner != peer.actorNr && !(owner == 0 && room.masterClient == peer.actorNr))
-    return Respond(peer, op, ReturnCode::NotPermitted,
+    return refuse(ReturnCode::NotPermitted,
                    "Objects are owned by their creator, or by the room when the master client creates them");
   if (room.cache.size() >= config_.maxObjectsPerRoom)
-    return Respond(peer, op, ReturnCode::LimitReached,
+    return refuse(ReturnCode::LimitReached,
                    "Room \"" + room.name + "\" holds the maximum of " +
                        std::to_string(config_.maxObjectsPerRoom) + " networked objects");
   if (ids->size() > kMaxViewsPerObject)
-    return Respond(peer, op, ReturnCode::InvalidParameters,
+    return refuse(ReturnCode::InvalidParameters,
                    "An object has at most " + std::to_string(kMaxViewsPerObject) + " views");
   // A creator's views are numbered in its own range, actorNr * 1000 + 1 .. 999.
   const std::int64_t first = static_cast<std::int64_t>(peer.actorNr) * kViewIdsPerActor + 1;
@@ -678,7 +683,7 @@ void ServerCore::OpInstantiate(Peer& peer, ServerRoom& room, const Message& m) {
     std::int32_t id = (*ids)[i];
     bool repeated = std::find(ids->begin(), ids->begin() + static_cast<std::ptrdiff_t>(i), id) != ids->begin() + static_cast<std::ptrdiff_t>(i);
     if (id < first || id > last || repeated || room.FindObject(id))
-      return Respond(peer, op, ReturnCode::InvalidParameters,
+      return refuse(ReturnCode::InvalidParameters,
                      "View id " + std::to_string(id) + " is invalid or in use");
   }
   CachedObject o;
@@ -695,7 +700,7 @@ void ServerCore::OpInstantiate(Peer& peer, ServerRoom& room, const Message& m) {
   o.event.EncodeTo(scratch_);
   o.bytes = scratch_.size();
   if (room.cacheBytes + o.bytes > config_.maxCacheBytesPerRoom)
-    return Respond(peer, op, ReturnCode::LimitReached,
+    return refuse(ReturnCode::LimitReached,
                    "Room \"" + room.name + "\" holds the maximum of " +
                        std::to_string(config_.maxCacheBytesPerRoom) + " bytes of networked objects");
   for (const RoomActor& a : room.actors)

@@ -1,6 +1,9 @@
 #include "realtime/transport/EnetTransport.h"
 
 #include <enet/enet.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
 
 namespace gb {
 
@@ -33,6 +36,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Create(const Options& options, std
   }
   std::unique_ptr<EnetTransport> t(new EnetTransport());
   t->options_ = options;
+  t->log_ = options.logger ? options.logger : spdlog::default_logger();
   ENetAddress address{};
   ENetAddress* bind = nullptr;
   if (!options.bindAddress.empty()) {
@@ -78,15 +82,31 @@ PeerId EnetTransport::Connect(const std::string& address) {
 
 bool EnetTransport::Send(PeerId id, std::span<const std::uint8_t> bytes, Channel channel) {
   auto it = peers_.find(id);
-  if (it == peers_.end() || !connected_.count(id) || closing_.count(id)) return false;
+  if (it == peers_.end() || !connected_.count(id)) return SendFailed(id, bytes.size(), "not connected");
+  if (closing_.count(id)) return SendFailed(id, bytes.size(), "closing");
+  if (bytes.size() > options_.maxPacketSize)
+    return SendFailed(id, bytes.size(), "larger than the packet limit");
   enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
-  if (!packet) return false;
+  if (!packet) return SendFailed(id, bytes.size(), "out of memory");
   if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0) {
     enet_packet_destroy(packet);
-    return false;
+    return SendFailed(id, bytes.size(), "refused by ENet");
   }
   return true;
+}
+
+bool EnetTransport::SendFailed(PeerId id, std::size_t bytes, const char* reason) {
+  ++sendFailures_;
+  double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (now - lastFailureLog_ >= 1.0) {
+    std::uint64_t unlogged = sendFailures_ - failuresLogged_ - 1;
+    log_->warn("Could not send {} bytes to connection {}: {} (send failures so far: {}{})", bytes, id, reason,
+               sendFailures_, unlogged ? ", " + std::to_string(unlogged) + " not logged" : std::string());
+    lastFailureLog_ = now;
+    failuresLogged_ = sendFailures_;
+  }
+  return false;
 }
 
 void EnetTransport::Disconnect(PeerId id, std::uint32_t data) {
@@ -175,6 +195,21 @@ int EnetTransport::RoundTripMs(PeerId id) const {
   auto it = peers_.find(id);
   if (it == peers_.end() || !connected_.count(id)) return -1;
   return static_cast<int>(it->second->roundTripTime);
+}
+
+std::size_t EnetTransport::QueuedBytes(PeerId id) const {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return 0;
+  std::size_t total = 0;
+  auto sum = [&total](ENetList& list) {
+    for (ENetListIterator c = enet_list_begin(&list); c != enet_list_end(&list); c = enet_list_next(c)) {
+      const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(c);
+      if (command->packet) total += command->fragmentLength;
+    }
+  };
+  sum(it->second->outgoingCommands);
+  sum(it->second->sentReliableCommands);
+  return total;
 }
 
 }  // namespace gb

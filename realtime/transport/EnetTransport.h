@@ -12,6 +12,10 @@
 struct _ENetHost;
 struct _ENetPeer;
 
+namespace spdlog {
+class logger;
+}
+
 namespace gb {
 
 // UDP transport over ENet: channel 0 reliable and ordered, channel 1 unreliable sequenced.
@@ -22,9 +26,15 @@ class EnetTransport : public Transport {
     std::string bindAddress;
     std::uint16_t port = 0;  // 0 with a bind address = any free port
     std::size_t maxPeers = 16;
-    std::size_t maxPacketSize = 64 * 1024;
+    // Largest packet sent or received. Above the largest message the service builds or accepts,
+    // so that an oversized request reaches the server's refusal instead of being dropped by
+    // ENet (which stalls the sender's reliable channel), and every message the server builds
+    // leaves.
+    std::size_t maxPacketSize = 4 * 64 * 1024;
     // A peer that answers nothing for this long is dropped.
     std::uint32_t timeoutMs = 10000;
+    // Where send failures are reported; null = spdlog's default logger.
+    std::shared_ptr<spdlog::logger> logger;
   };
 
   // Null with error set when the host cannot be made (port taken, bad address, ...).
@@ -39,15 +49,22 @@ class EnetTransport : public Transport {
   void Poll(std::vector<TransportEvent>& events) override;
   void Flush() override;
   int RoundTripMs(PeerId peer) const override;
+  // Sums what waits in the peer's outgoing queue and what was sent reliably and awaits its
+  // acknowledgement.
+  std::size_t QueuedBytes(PeerId peer) const override;
 
   // Waits up to timeoutMs for network activity; what arrives is kept for the next Poll.
   void Wait(std::uint32_t timeoutMs);
   std::uint16_t port() const { return port_; }
   std::size_t connectionCount() const { return connected_.size(); }
+  // Sends refused since the transport was made (unknown or closing peer, too large, out of
+  // memory); each is logged, at most one line a second with the count.
+  std::uint64_t sendFailures() const { return sendFailures_; }
 
  private:
   EnetTransport() = default;
   void Take(const void* event, std::vector<TransportEvent>& out);
+  bool SendFailed(PeerId peer, std::size_t bytes, const char* reason);
 
   _ENetHost* host_ = nullptr;
   Options options_;
@@ -57,6 +74,10 @@ class EnetTransport : public Transport {
   std::set<PeerId> connected_;
   std::set<PeerId> closing_;
   std::vector<TransportEvent> pending_;
+  std::shared_ptr<spdlog::logger> log_;
+  std::uint64_t sendFailures_ = 0;
+  std::uint64_t failuresLogged_ = 0;
+  double lastFailureLog_ = -1e9;
 };
 
 }  // namespace gb

@@ -53,10 +53,26 @@ TEST(CharacterStatsTest, WritesTheTwentyFiveByteBigEndianForm) {
 }
 
 TEST(CharacterStatsTest, ReadsBackWhatWasWritten) {
-  CharacterStats stats{-7, 9, 123456, -2, true};
-  auto back = CharacterStats::DeserializeMethod(CharacterStats::SerializeMethod(stats));
-  ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(*back, stats);
+  for (CharacterStats stats : {CharacterStats{7, 9, 3, 2, true}, CharacterStats{}, CharacterStats{64, 64, 64, 64, false}}) {
+    auto back = CharacterStats::DeserializeMethod(CharacterStats::SerializeMethod(stats));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, stats);
+  }
+}
+
+TEST(CharacterStatsTest, CountsNoCatalogueGivesAreAMalformedPayload) {
+  const CharacterStats refused[] = {
+      {-1, 0, 0, 0, false}, {0, -7, 0, 0, false}, {0, 0, -1, 0, false}, {0, 0, 0, -2, false},
+      {65, 0, 0, 0, false}, {0, 65, 0, 0, false}, {0, 0, 65, 0, false}, {0, 0, 0, 0x7FFFFFFF, true},
+  };
+  for (const CharacterStats& stats : refused)
+    EXPECT_FALSE(CharacterStats::DeserializeMethod(CharacterStats::SerializeMethod(stats)).has_value())
+        << stats.bombRange << " " << stats.bombAmount << " " << stats.heart << " " << stats.moveSpeed;
+  CharacterStatsLimits narrow;
+  narrow.maxMoveSpeed = 3;
+  auto bytes = CharacterStats::SerializeMethod({1, 1, 1, 4, false});
+  EXPECT_FALSE(CharacterStats::DeserializeMethod(bytes, narrow).has_value());
+  EXPECT_TRUE(CharacterStats::DeserializeMethod(bytes).has_value());
 }
 
 TEST(CharacterStatsTest, KickFlagIsTrueOnlyForAPositiveFifthInteger) {

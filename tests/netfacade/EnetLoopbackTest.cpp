@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/TemplateRegistry.h"
 #include "platform/net/NetworkView.h"
+#include "realtime/transport/EnetTransport.h"
 #include "tests/netfacade/NetScenario.h"
 #include "tests/netfacade/ProbeComponent.h"
 
@@ -37,6 +38,7 @@ TEST(NetEnet, RuntimesOnTheUdpTransportMeetInARoomOverLoopback) {
       go->AddComponent<ProbeComponent>();
       return go;
     });
+    NetworkClient::Instance().AllowNetworkCreation("Probe");
   }
   auto start = std::chrono::steady_clock::now();
   auto pump = [&](const std::function<bool()>& done) {

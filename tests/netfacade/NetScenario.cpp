@@ -36,6 +36,7 @@ Peer::Peer(InMemoryNetwork& network, std::uint64_t seed, const std::string& nick
     go->AddComponent<NetworkTransformSync>();
     return go;
   });
+  n.AllowNetworkCreation(NetScenario::kProbe);
   // Three build steps, so an asynchronous load shows progress; the manager view has a fixed
   // id, the two others are numbered when the scene has loaded.
   rt->scenes().Register(NetScenario::kArena, std::vector<SceneBuildStep>{

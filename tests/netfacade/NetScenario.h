@@ -9,6 +9,9 @@
 #include "platform/net/NetworkCallbacks.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/RealtimeApi.h"
+#include "realtime/client/RealtimeClient.h"
+#include "realtime/transport/InMemoryNetwork.h"
+#include "realtime/transport/InMemoryTransport.h"
 
 #define Vec3 WireVec3
 #define Quat WireQuat
@@ -25,7 +28,8 @@ class CallbackLog : public NetworkCallbacks {
   std::vector<RoomInfo> lastRoomList;
   std::vector<Table> roomChanges;
   std::vector<DisconnectCause> disconnects;
-  std::vector<std::int16_t> failureCodes;
+  std::vector<ReturnCode> failureCodes;
+  std::vector<std::int32_t> refusedCreations;
   std::function<void()> onJoinedRoom;
 
   bool Saw(const std::string& line) const;
@@ -48,22 +52,26 @@ class CallbackLog : public NetworkCallbacks {
     lines.push_back("JoinedRoom");
     if (onJoinedRoom) onJoinedRoom();
   }
-  void OnCreateRoomFailed(std::int16_t code, const std::string&) override { Fail("CreateRoomFailed", code); }
-  void OnJoinRoomFailed(std::int16_t code, const std::string&) override { Fail("JoinRoomFailed", code); }
-  void OnJoinRandomFailed(std::int16_t code, const std::string&) override { Fail("JoinRandomFailed", code); }
+  void OnCreateRoomFailed(ReturnCode code, const std::string&) override { Fail("CreateRoomFailed", code); }
+  void OnJoinRoomFailed(ReturnCode code, const std::string&) override { Fail("JoinRoomFailed", code); }
+  void OnJoinRandomFailed(ReturnCode code, const std::string&) override { Fail("JoinRandomFailed", code); }
   void OnLeftRoom() override { lines.push_back("LeftRoom"); }
   void OnPlayerEnteredRoom(const Player& p) override { lines.push_back("Entered:" + std::to_string(p.actorNr)); }
   void OnPlayerLeftRoom(const Player& p) override { lines.push_back("Left:" + std::to_string(p.actorNr)); }
   void OnMasterClientSwitched(const Player& p) override { lines.push_back("Master:" + std::to_string(p.actorNr)); }
-  void OnRoomPropertiesUpdate(const Table& t) override { roomChanges.push_back(t); }
-  void OnPlayerPropertiesUpdate(const Player& p, const Table&) override {
+  void OnRoomPropertiesChanged(const Table& t) override { roomChanges.push_back(t); }
+  void OnPlayerPropertiesChanged(const Player& p, const Table&) override {
     lines.push_back("PlayerProps:" + std::to_string(p.actorNr));
+  }
+  void OnInstantiateRefused(const NetObject& o, ReturnCode code, const std::string&) override {
+    refusedCreations.push_back(o.viewIds.front());
+    Fail("InstantiateRefused", code);
   }
 
  private:
-  void Fail(const std::string& what, std::int16_t code) {
+  void Fail(const std::string& what, ReturnCode code) {
     failureCodes.push_back(code);
-    lines.push_back(what + ":" + ReturnCodeName(static_cast<ReturnCode>(code)));
+    lines.push_back(what + ":" + ReturnCodeName(code));
   }
 };
 

@@ -33,6 +33,7 @@ std::int32_t MakeProbe(Peer& p, Vec3 at = Vec3(0, 0, 0), bool roomObject = false
 
 class NetObjects : public ::testing::Test {
  protected:
+  explicit NetObjects(ServerConfig config = NetScenario::DefaultConfig()) : world(std::move(config)) {}
   void SetUp() override {
     a = &world.AddPeer("A");
     b = &world.AddPeer("B");
@@ -343,6 +344,7 @@ TEST_F(NetObjects, ObjectWhoseViewSitsOnAChildIsCreatedAndDestroyedWhole) {
       body->AddComponent<ProbeComponent>();
       return root;
     });
+    p->net().AllowNetworkCreation("Nested");
   }
   std::int32_t id = 0;
   {
@@ -367,6 +369,75 @@ TEST_F(NetObjects, ObjectWhoseViewSitsOnAChildIsCreatedAndDestroyedWhole) {
   }
   world.Step(3);
   EXPECT_FALSE(rootOnC);
+}
+
+TEST_F(NetObjects, OnlyTemplatesAllowedOverTheNetworkAreCreated) {
+  for (Peer* p : {a, b, c}) {
+    auto s = p->Scope();
+    Templates::Register("LocalOnly", [] {
+      GameObject* go = GameObject::Create("LocalOnly");
+      go->AddComponent<NetworkView>();
+      return go;
+    });
+  }
+  {
+    auto s = b->Scope();
+    EXPECT_EQ(b->net().Instantiate("LocalOnly", Vec3(0, 0, 0), IdentityQuat()), nullptr);
+    EXPECT_TRUE(b->rt->log().Contains(LogLevel::Error, "not allowed over the network"));
+  }
+  // A peer that allows it for itself creates it; the others refuse the event.
+  std::int32_t id = 0;
+  {
+    auto s = a->Scope();
+    a->net().AllowNetworkCreation("LocalOnly");
+    GameObject* go = a->net().Instantiate("LocalOnly", Vec3(0, 0, 0), IdentityQuat());
+    ASSERT_NE(go, nullptr);
+    id = go->GetComponent<NetworkView>()->viewId();
+  }
+  for (Peer* p : {b, c}) p->rt->log().ClearRecent();
+  world.Step(3);
+  for (Peer* p : {b, c}) {
+    EXPECT_EQ(ViewOn(*p, id), nullptr);
+    int lines = 0;
+    for (const auto& line : p->rt->log().recent())
+      if (line.text.find("\"LocalOnly\"") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1) << "one line on every receiver";
+    EXPECT_TRUE(p->rt->log().Contains(LogLevel::Warning, "may not be created over the network"));
+  }
+  EXPECT_NE(MakeProbe(*b), 0) << "allowed templates still travel";
+}
+
+class NetObjectLimit : public NetObjects {
+ protected:
+  static ServerConfig OneObject() {
+    ServerConfig c = NetScenario::DefaultConfig();
+    c.maxObjectsPerRoom = 1;
+    return c;
+  }
+  NetObjectLimit() : NetObjects(OneObject()) {}
+};
+
+TEST_F(NetObjectLimit, ARefusedCreationIsDestroyedOnItsCreatorAndReported) {
+  std::int32_t kept = MakeProbe(*b);
+  Ref<GameObject> refusedObject;
+  std::int32_t refused = 0;
+  {
+    auto s = b->Scope();
+    GameObject* go = b->net().Instantiate(NetScenario::kProbe, Vec3(0, 0, 0), IdentityQuat());
+    ASSERT_NE(go, nullptr);
+    refusedObject = go;
+    refused = go->GetComponent<NetworkView>()->viewId();
+  }
+  world.Step(4);
+  EXPECT_EQ(ViewOn(*b, refused), nullptr);
+  EXPECT_FALSE(refusedObject) << "the creator's copy is destroyed";
+  EXPECT_EQ(b->events.refusedCreations, std::vector<std::int32_t>{refused});
+  EXPECT_TRUE(b->events.Saw("InstantiateRefused:LimitReached"));
+  for (Peer* p : {a, b, c}) {
+    EXPECT_NE(ViewOn(*p, kept), nullptr);
+    auto s = p->Scope();
+    EXPECT_EQ(p->net().views().size(), 1u) << "every world holds the kept object only";
+  }
 }
 
 }  // namespace

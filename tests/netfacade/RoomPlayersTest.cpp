@@ -45,7 +45,7 @@ TEST(NetRooms, RandomJoinMatchesOnlySameTypeAndValueOfLobbyKeys) {
     EXPECT_EQ(seeker.net().inRoom(), c.joins);
     if (!c.joins) {
       EXPECT_TRUE(seeker.events.Saw("JoinRandomFailed:NoMatchFound"));
-      EXPECT_EQ(seeker.events.failureCodes.front(), static_cast<std::int16_t>(ReturnCode::NoMatchFound));
+      EXPECT_EQ(seeker.events.failureCodes.front(), ReturnCode::NoMatchFound);
     }
   }
 }

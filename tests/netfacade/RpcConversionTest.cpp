@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/net/NetworkView.h"
@@ -34,6 +36,8 @@ class RpcConversion : public ::testing::Test {
 TEST_F(RpcConversion, ArgumentsMustMatchTheDeclaredTypesExactly) {
   const WireVec3 at{1, 0, 3};
   const WireQuat turn{0, 0, 0, 1};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
   const std::vector<ConversionCase> cases = {
       {"RpcTyped", {Value(std::int32_t{1}), Value(2.5f), Value("x")}, "RpcTyped(1,2.500000,x)", nullptr},
       {"RpcTyped", {Value(std::uint8_t{1}), Value(2.5f), Value("x")}, nullptr, "parameter 1 is byte, expected int32"},
@@ -42,7 +46,16 @@ TEST_F(RpcConversion, ArgumentsMustMatchTheDeclaredTypesExactly) {
       {"RpcTyped", {Value(std::int32_t{1}), Value(2.5f)}, nullptr, "takes 3 parameters, got 2"},
       {"RpcTyped", {Value(std::int32_t{1}), Value(2.5f), Value("x"), Value(true)}, nullptr, "takes 3 parameters, got 4"},
       {"RpcPlace", {Value(at), Value(turn), Value(std::uint8_t{2})}, "RpcPlace(1.000000,3.000000,1.000000,2)", nullptr},
-      {"RpcPlace", {Value(at), Value(at), Value(std::uint8_t{2})}, nullptr, "parameter 2 is vector3, expected rotation"},
+      {"RpcPlace", {Value(at), Value(at), Value(std::uint8_t{2})}, nullptr,
+       "parameter 2 is vector3, expected a finite, non-zero rotation"},
+      {"RpcPlace", {Value(WireVec3{nan, 0, 0}), Value(turn), Value(std::uint8_t{2})}, nullptr,
+       "parameter 1 is vector3, expected a finite vector3"},
+      {"RpcPlace", {Value(WireVec3{0, inf, 0}), Value(turn), Value(std::uint8_t{2})}, nullptr,
+       "parameter 1 is vector3, expected a finite vector3"},
+      {"RpcPlace", {Value(at), Value(WireQuat{0, 0, 0, 0}), Value(std::uint8_t{2})}, nullptr,
+       "parameter 2 is rotation, expected a finite, non-zero rotation"},
+      {"RpcPlace", {Value(at), Value(WireQuat{nan, 0, 0, 1}), Value(std::uint8_t{2})}, nullptr,
+       "parameter 2 is rotation, expected a finite, non-zero rotation"},
       {"RpcNothing", {}, "RpcNothing()", nullptr},
       {"RpcNothing", {Value(std::int32_t{1})}, nullptr, "takes 0 parameters, got 1"},
       {"RpcObject", {Value(Int32Array{4, 5}), Value(std::int8_t{-3})}, "RpcObject(int32[4,5],-3)", nullptr},
@@ -52,11 +65,13 @@ TEST_F(RpcConversion, ArgumentsMustMatchTheDeclaredTypesExactly) {
       {"RpcNote", {}, nullptr, "takes 1 parameters, got 0"},
       {"RpcMissing", {}, nullptr, "no method of that name"},
   };
+  std::int32_t nextSender = 100;
   for (const ConversionCase& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + Value(c.args).ToString());
     probe->calls.clear();
     rt.log().ClearRecent();
-    bool ok = view->InvokeRpc(RpcCall{5, c.method, c.args, 7});
+    // Refusals come from senders of their own: warnings are rate-limited per sender.
+    bool ok = view->InvokeRpc(RpcCall{5, c.method, c.args, c.expectCall ? 7 : nextSender++});
     if (c.expectCall) {
       EXPECT_TRUE(ok);
       EXPECT_EQ(probe->calls, std::vector<std::string>{c.expectCall});
@@ -66,6 +81,21 @@ TEST_F(RpcConversion, ArgumentsMustMatchTheDeclaredTypesExactly) {
       EXPECT_TRUE(rt.log().Contains(LogLevel::Warning, c.expectError)) << rt.log().recent().back().text;
     }
   }
+}
+
+TEST_F(RpcConversion, WarningsAboutOneSenderAreRateLimited) {
+  auto warnings = [&] {
+    int n = 0;
+    for (const auto& line : rt.log().recent())
+      if (line.level == LogLevel::Warning && line.text.find("RpcMissing") != std::string::npos) ++n;
+    return n;
+  };
+  rt.log().ClearRecent();
+  for (int i = 0; i < 30; ++i) EXPECT_FALSE(view->InvokeRpc(RpcCall{5, "RpcMissing", {}, 9}));
+  const int perSender = ClientSettings{}.warningsPerPeer;
+  EXPECT_EQ(warnings(), perSender);
+  EXPECT_FALSE(view->InvokeRpc(RpcCall{5, "RpcMissing", {}, 10}));
+  EXPECT_EQ(warnings(), perSender + 1) << "another sender has its own budget";
 }
 
 TEST_F(RpcConversion, HandlerOfADestroyedComponentIsNotCalled) {

@@ -148,6 +148,7 @@ TEST(NetOffline, LocalRoomStandsInForTheServer) {
     go->AddComponent<ProbeComponent>();
     return go;
   });
+  net.AllowNetworkCreation(NetScenario::kProbe);
 
   ASSERT_TRUE(net.setOfflineMode(true));
   EXPECT_TRUE(events.Saw("ConnectedToMaster"));  // reported at once

@@ -99,6 +99,10 @@ const DamagedCase kDamagedCases[] = {
        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + 7);
        WriteFile(file, bytes);
      }},
+    {"one byte", [](const auto& file) { WriteFile(file, "x"); }},
+    {"a header's worth of zero bytes", [](const auto& file) { WriteFile(file, std::string(100, '\0')); }},
+    {"another program's table in write-ahead-log mode",
+     [](const auto& file) { RunSql(file, "PRAGMA journal_mode=WAL; CREATE TABLE other(x)"); }},
     {"header cut short",
      [](const auto& file) {
        MakeValidStore(file, 3);
@@ -155,6 +159,8 @@ TEST(PreferenceStoreFileTest, ADamagedOrForeignFileIsRefusedAndLeftUnchanged) {
       EXPECT_EQ(e.file(), file);
     }
     EXPECT_EQ(ReadFile(file), before);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-shm"));
   }
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include "realtime/client/RealtimeClient.h"
 #include "realtime/server/ServerCore.h"
@@ -86,6 +90,89 @@ TEST(EnetTransport, BadAddressesAndTakenPortsAreErrors) {
   std::string error;
   EXPECT_EQ(EnetTransport::Create(so, error), nullptr);
   EXPECT_NE(error.find(std::to_string(so.port)), std::string::npos) << error;
+}
+
+// A server core on loopback and one raw ENet connection to it.
+struct RawLink {
+  RawLink() {
+    EnetTransport::Options so;
+    so.bindAddress = "127.0.0.1";
+    serverTransport = Make(so);
+    server = std::make_unique<ServerCore>(*serverTransport, ServerConfig{});
+    EnetTransport::Options co;
+    co.logger = logger;
+    client = Make(co);
+    peer = client->Connect("127.0.0.1:" + std::to_string(serverTransport->port()));
+    EXPECT_TRUE(PumpUntil([&] { Step(); }, [&] { return connected; }));
+  }
+  void Step() {
+    std::vector<TransportEvent> events;
+    client->Wait(1);
+    client->Poll(events);
+    for (TransportEvent& e : events) {
+      if (e.type == TransportEvent::Type::Connected) connected = true;
+      if (e.type == TransportEvent::Type::Received) {
+        Message m;
+        std::string error;
+        if (Message::Decode(e.bytes, m, error)) received.push_back(std::move(m));
+      }
+    }
+    serverTransport->Wait(1);
+    server->Update(0);
+  }
+  bool Answered(OpCode op) const {
+    return std::any_of(received.begin(), received.end(),
+                       [op](const Message& m) { return m.kind == MessageKind::Response && m.op() == op; });
+  }
+  void Send(const Message& m) { ASSERT_TRUE(client->Send(peer, m.Encode(), Channel::Reliable)); }
+
+  std::ostringstream logText;
+  std::shared_ptr<spdlog::logger> logger = std::make_shared<spdlog::logger>(
+      "enet-test", std::make_shared<spdlog::sinks::ostream_sink_st>(logText));
+  std::unique_ptr<EnetTransport> serverTransport;
+  std::unique_ptr<ServerCore> server;
+  std::unique_ptr<EnetTransport> client;
+  PeerId peer = 0;
+  bool connected = false;
+  std::vector<Message> received;
+};
+
+TEST(EnetTransport, AnOversizedRequestReachesTheServerAndDoesNotStallTheSender) {
+  RawLink link;
+  link.Send(Message::Request(OpCode::Authenticate).With(ParamKey::AppId, "gridblast").With(ParamKey::UserId, "u"));
+  ASSERT_TRUE(PumpUntil([&] { link.Step(); }, [&] { return link.Answered(OpCode::Authenticate); }));
+  std::vector<std::uint8_t> oversized(70000, 0);
+  oversized[0] = 0x01;  // a request
+  ASSERT_TRUE(link.client->Send(link.peer, oversized, Channel::Reliable));
+  link.Send(Message::Request(OpCode::Ping).With(ParamKey::Timestamp, 1.0));
+  // Before, ENet dropped the oversized packet at the server and the ping behind it never came.
+  ASSERT_TRUE(PumpUntil([&] { link.Step(); }, [&] { return link.Answered(OpCode::Ping); }));
+  EXPECT_EQ(link.server->stats().oversize, 1u) << "the server saw and refused it";
+}
+
+TEST(EnetTransport, SendFailuresAreReportedCountedAndLogged) {
+  RawLink link;
+  EXPECT_FALSE(link.client->Send(999, std::vector<std::uint8_t>(10, 1), Channel::Reliable));
+  EXPECT_FALSE(link.client->Send(link.peer, std::vector<std::uint8_t>(4 * 64 * 1024 + 1, 1), Channel::Reliable));
+  EXPECT_TRUE(link.client->Send(link.peer, std::vector<std::uint8_t>(4 * 64 * 1024, 1), Channel::Reliable));
+  EXPECT_EQ(link.client->sendFailures(), 2u);
+  const std::string log = link.logText.str();
+  EXPECT_NE(log.find("Could not send 10 bytes to connection 999: not connected (send failures so far: 1)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("larger than the packet limit"), std::string::npos) << "at most one line a second";
+}
+
+TEST(EnetTransport, QueuedBytesCountWhatIsNotYetAcknowledged) {
+  RawLink link;
+  EXPECT_EQ(link.client->QueuedBytes(link.peer), 0u);
+  EXPECT_EQ(link.client->QueuedBytes(12345), 0u);
+  link.Send(Message::Request(OpCode::Ping).With(ParamKey::Timestamp, 1.0));
+  std::vector<std::uint8_t> bulk(100000, 3);
+  ASSERT_TRUE(link.client->Send(link.peer, bulk, Channel::Reliable));
+  EXPECT_GE(link.client->QueuedBytes(link.peer), bulk.size());
+  ASSERT_TRUE(PumpUntil([&] { link.Step(); }, [&] { return link.client->QueuedBytes(link.peer) == 0; }));
+  EXPECT_TRUE(link.Answered(OpCode::Ping));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class Routing : public ::testing::Test {
         go->AddComponent<RelayComponent>();
         return go;
       });
+      p->net().AllowNetworkCreation("Relay");
     }
     world.Room3(*a, *b, *c);
     auto s = a->Scope();
@@ -98,7 +99,7 @@ TEST_F(Routing, CharacterStatsTravelAsCustomTypeZero) {
     ASSERT_TRUE(ReplicationTypes::Register(p->net()));
     EXPECT_FALSE(ReplicationTypes::Register(p->net()));  // code 0 is taken now
   }
-  const CharacterStats sent{2, 1, 3, -4, true};
+  const CharacterStats sent{2, 1, 3, 4, true};
   {
     auto s = b->Scope();
     Value wire = b->net().customTypes().Make(sent);
@@ -107,6 +108,9 @@ TEST_F(Routing, CharacterStatsTravelAsCustomTypeZero) {
     EXPECT_EQ(custom->code, 0);
     EXPECT_EQ(custom->bytes, CharacterStats::SerializeMethod(sent));
     ASSERT_TRUE(PhotonViewExt::OthersRPC(View(*b), &RelayComponent::RpcStats, sent));
+    // Counts no catalogue gives are a malformed parameter on every receiver.
+    ASSERT_TRUE(PhotonViewExt::OthersRPC(View(*b), &RelayComponent::RpcStats, CharacterStats{0, -1, 0, 0, false}));
+    ASSERT_TRUE(PhotonViewExt::OthersRPC(View(*b), &RelayComponent::RpcStats, CharacterStats{0, 0, 0, 1000, false}));
   }
   world.Step(4);
   EXPECT_EQ(Relay(*a)->stats, std::vector<CharacterStats>{sent});
