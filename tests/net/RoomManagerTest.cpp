@@ -5,6 +5,7 @@
 #include "net/SimplePhotonNetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/net/NetworkView.h"
@@ -139,6 +140,16 @@ TEST(RoomList, LobbyListsWaitingRoomsFromTheirLobbyKeysButNeverMatchmakingRooms)
     const Value* mm = RoomValue(seeker, M::CUSTOM_ROOM_MATCH_MAKE);
     return mm && mm->Or(false);
   }));
+  // A room without properties is no room of this game.
+  RoomPeer& bare = world.AddPeer("Bare");
+  world.ConnectToLobby(bare);
+  {
+    auto s = bare.Scope();
+    DestroyImmediate(bare.manager().gameObject());  // no manager writes the room's properties
+    RoomOptions options;
+    options.lobbyKeys = {M::CUSTOM_ROOM_ROOM_NAME};
+    bare.net().CreateRoom("bare", options);
+  }
   world.ConnectToLobby(browser);
   world.Step(10);
 
@@ -148,6 +159,7 @@ TEST(RoomList, LobbyListsWaitingRoomsFromTheirLobbyKeysButNeverMatchmakingRooms)
     hostRoom = host.net().room()->name;
   }
   auto s = browser.Scope();
+  EXPECT_EQ(browser.net().roomList().size(), 3u);  // the service lists all three
   ASSERT_EQ(M::Rooms().size(), 1u);
   const NetworkDiscoveryData& d = M::Rooms().at(hostRoom);
   EXPECT_EQ(d.name, hostRoom);
@@ -174,6 +186,17 @@ TEST(RoomList, RoomThatGoesAwayIsDroppedAndNoRoomOutlivesAVisitToARoom) {
   world.ConnectToLobby(second);
   world.CreateWaitingRoom(second);
   world.ConnectToLobby(browser);
+  ASSERT_TRUE(world.StepUntil([&] { auto s = browser.Scope(); return M::Rooms().size() == 2; }));
+  // A closed room is dropped, and listed again once it opens.
+  {
+    auto s = first.Scope();
+    first.net().SetIsOpen(false);
+  }
+  ASSERT_TRUE(world.StepUntil([&] { auto s = browser.Scope(); return M::Rooms().size() == 1; }));
+  {
+    auto s = first.Scope();
+    first.net().SetIsOpen(true);
+  }
   ASSERT_TRUE(world.StepUntil([&] { auto s = browser.Scope(); return M::Rooms().size() == 2; }));
   std::string secondRoom;
   {
@@ -264,6 +287,74 @@ TEST(RoomJoin, RandomJoinTakesOnlyARoomMatchingTheFilter) {
   world.Step(3);
   EXPECT_TRUE(second.Saw("PlayerConnected:Guest"));
   EXPECT_FALSE(first.Saw("PlayerConnected:Guest"));
+}
+
+TEST(RoomCreate, FailedCreationIsReportedAndEndsMatchmaking) {
+  RoomScenario world;
+  RoomPeer& first = world.AddPeer("First");
+  RoomPeer& second = world.AddPeer("Second");
+  // Both draw the same room names.
+  for (RoomPeer* p : {&first, &second}) p->rt->random().engine().seed(7);
+  world.ConnectToLobby(first);
+  world.CreateWaitingRoom(first);
+  world.ConnectToLobby(second);
+  {
+    auto s = second.Scope();
+    second.manager().CreateWaitingRoom();
+  }
+  ASSERT_TRUE(world.StepUntil([&] { return second.Count("RoomConnectError:RoomNameTaken") == 1; }));
+  EXPECT_FALSE(second.Saw("MatchMakingStopped"));
+
+  // Matchmaking finds no room (the waiting room does not count), creates one, and fails.
+  for (RoomPeer* p : {&first, &second}) p->rt->random().engine().seed(7);
+  {
+    auto s = second.Scope();
+    second.manager().StartMatchMaking();
+  }
+  ASSERT_TRUE(world.StepUntil([&] { return second.Count("RoomConnectError:RoomNameTaken") == 2; }));
+  EXPECT_EQ(second.Only({"MatchMakingStarted", "MatchMakingStopped"}),
+            (std::vector<std::string>{"MatchMakingStarted", "MatchMakingStopped"}));
+  EXPECT_FALSE(second.Saw("RoomConnectError:NoMatchFound"));  // the failed search itself is no error
+  auto s = second.Scope();
+  EXPECT_FALSE(second.manager().isMatchMaking);
+  EXPECT_FALSE(second.net().inRoom());
+}
+
+TEST(RoomCreate, MasterClientWritesRoomSettingsThroughTheSetters) {
+  RoomScenario world;
+  RoomPeer& host = world.AddPeer("Host");
+  RoomPeer& guest = world.AddPeer("Guest");
+  world.ConnectToLobby(host);
+  world.CreateWaitingRoom(host);
+  world.ConnectToLobby(guest);
+  world.JoinRoomOf(guest, host);
+  {
+    auto s = host.Scope();
+    host.manager().SetRoomName("Beta");
+    host.manager().SetRoomPassword("pw");
+    host.manager().SetMaxConnections(4);
+    SceneNameField scene;
+    scene.SetSceneName(RoomScenario::kOtherMatch);
+    host.manager().SetRoomOnlineScene(scene);
+  }
+  {
+    auto s = guest.Scope();
+    guest.manager().SetRoomName("Mine");  // only the field: the guest is not master client
+    EXPECT_EQ(guest.manager().roomName, "Mine");
+  }
+  ASSERT_TRUE(world.StepUntil([&] {
+    auto s = guest.Scope();
+    return guest.net().room()->maxPlayers == 4;
+  }));
+  world.Step(5);
+  EXPECT_EQ(*RoomValue(guest, M::CUSTOM_ROOM_ROOM_NAME), Value("Beta"));
+  EXPECT_EQ(*RoomValue(guest, M::CUSTOM_ROOM_ROOM_PASSWORD), Value(true));
+  EXPECT_EQ(*RoomValue(guest, M::CUSTOM_ROOM_SCENE_NAME), Value(RoomScenario::kOtherMatch));
+  {
+    auto s = host.Scope();
+    host.manager().StartGame();
+  }
+  EXPECT_TRUE(world.StepUntilAllIn({&host, &guest}, RoomScenario::kOtherMatch));
 }
 
 // ---------------------------------------------------------------- waiting room and game start
@@ -714,6 +805,28 @@ TEST(Leaving, PauseHandsTheMasterRoleToTheNextPlayer) {
   }
   ASSERT_TRUE(world.StepUntil([&] { auto s = guest.Scope(); return guest.net().isMasterClient(); }));
   EXPECT_TRUE(host.Saw("MasterClientSwitched:Guest"));
+}
+
+TEST(Leaving, QuittingProgramIgnoresTheEndOfItsConnection) {
+  RoomScenario world;
+  RoomPeer& host = world.AddPeer("Host");
+  world.ConnectToLobby(host);
+  {
+    auto s = host.Scope();
+    host.manager().CreateRoom();
+  }
+  ASSERT_TRUE(world.StepUntilAllIn({&host}, RoomScenario::kMatch));
+  {
+    auto s = host.Scope();
+    host.rt->Quit();
+    host.manager().Disconnect();
+  }
+  world.Step(10);
+  auto s = host.Scope();
+  EXPECT_FALSE(host.net().isConnected());
+  EXPECT_TRUE(host.manager().isQuitting);
+  EXPECT_FALSE(host.Saw("Disconnected"));
+  EXPECT_EQ(host.ActiveScene(), RoomScenario::kMatch);
 }
 
 // ---------------------------------------------------------------- offline play
