@@ -684,7 +684,8 @@ TEST(QueuedRoomProperties, MasterSendsAValueOnceItIsOldEnoughAndReadsItsQueueFir
   }
   {
     auto s = guest.Scope();
-    guest.manager().SetRoomProperty("x", Value(1));  // queued, but only a master client sends
+    guest.manager().SetRoomProperty("x", Value(1));  // queued, but only a master client sends it
+    EXPECT_TRUE(guest.manager().GetRoomProperty("x").isNull());  // or reads its queue
     EXPECT_TRUE(guest.manager().GetRoomProperty("rCD").isNull());
   }
   world.Step(40);  // 0.8 s: not old enough yet
