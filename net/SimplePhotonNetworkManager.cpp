@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kTag = "[SimplePhotonNetworkManager] ";
 
-Value StateValue(std::uint8_t state) { return Value(state); }
+Value StateValue(RoomState state) { return Value(static_cast<std::uint8_t>(state)); }
+Value StateValue(PlayerState state) { return Value(static_cast<std::uint8_t>(state)); }
 
 // "eu/*" -> "eu": the region code without the cluster wildcard the service may append.
 std::string TrimRegionCode(std::string code) {
@@ -351,7 +352,7 @@ void SimplePhotonNetworkManager::OnCreatedRoom() {
       {CUSTOM_ROOM_PLAYER_NAME, Value(net.nickname())},
       {CUSTOM_ROOM_SCENE_NAME, Value(onlineScene.SceneName())},
       {CUSTOM_ROOM_MATCH_MAKE, Value(false)},
-      {CUSTOM_ROOM_STATE, StateValue(static_cast<std::uint8_t>(RoomState::Waiting))},
+      {CUSTOM_ROOM_STATE, StateValue(RoomState::Waiting)},
   });
   if (startGameOnRoomCreated) StartGame();
 }
@@ -387,7 +388,7 @@ void SimplePhotonNetworkManager::OnJoinedRoom() {
   if (isConnectOffline) return;
   if (net.isMasterClient() && isMatchMaking) net.SetRoomProperties(cacheMatchMakingFilters);
   net.SetLocalPlayerProperties(
-      Table{{CUSTOM_PLAYER_STATE, StateValue(static_cast<std::uint8_t>(PlayerState::NotReady))}});
+      Table{{CUSTOM_PLAYER_STATE, StateValue(PlayerState::NotReady)}});
   if (!isMatchMaking) onJoinedRoom().Invoke();
 }
 
@@ -483,7 +484,7 @@ void SimplePhotonNetworkManager::SetPlayerState(PlayerState playerState) {
     Log::Error(std::string(kTag) + "Cannot set player state because you are not in room");
     return;
   }
-  net.SetLocalPlayerProperties(Table{{CUSTOM_PLAYER_STATE, StateValue(static_cast<std::uint8_t>(playerState))}});
+  net.SetLocalPlayerProperties(Table{{CUSTOM_PLAYER_STATE, StateValue(playerState)}});
 }
 
 void SimplePhotonNetworkManager::TogglePlayerState() {
@@ -495,15 +496,15 @@ void SimplePhotonNetworkManager::TogglePlayerState() {
   }
   const Value* current = local->properties.Find(CUSTOM_PLAYER_STATE);
   Value next = current ? *current : Value();
-  if (!current || *current == StateValue(static_cast<std::uint8_t>(PlayerState::NotReady)))
-    next = StateValue(static_cast<std::uint8_t>(PlayerState::Ready));
-  else if (*current == StateValue(static_cast<std::uint8_t>(PlayerState::Ready)))
-    next = StateValue(static_cast<std::uint8_t>(PlayerState::NotReady));
+  if (!current || *current == StateValue(PlayerState::NotReady))
+    next = StateValue(PlayerState::Ready);
+  else if (*current == StateValue(PlayerState::Ready))
+    next = StateValue(PlayerState::NotReady);
   net.SetLocalPlayerProperties(Table{{CUSTOM_PLAYER_STATE, next}});
 }
 
 std::int32_t SimplePhotonNetworkManager::CountPlayerWithState(PlayerState state) const {
-  Value wanted = StateValue(static_cast<std::uint8_t>(state));
+  Value wanted = StateValue(state);
   std::int32_t count = 0;
   for (const Player& p : Net().players())
     if (const Value* v = p.properties.Find(CUSTOM_PLAYER_STATE); v && *v == wanted) ++count;
@@ -571,7 +572,7 @@ Routine SimplePhotonNetworkManager::LoadOnlineScene() {
   if (!net.LoadLevel(onlineScene)) co_return;
   while (net.levelLoadingProgress() < 1.0f) co_await NextFrame{};
   if (net.inRoom() && net.isMasterClient())
-    net.SetRoomProperties(Table{{CUSTOM_ROOM_STATE, StateValue(static_cast<std::uint8_t>(RoomState::Playing))}});
+    net.SetRoomProperties(Table{{CUSTOM_ROOM_STATE, StateValue(RoomState::Playing)}});
   FindStartPoints();
 }
 
@@ -643,9 +644,7 @@ RoomState SimplePhotonNetworkManager::GetRoomState() {
   NetworkClient& net = Net();
   if (net.offlineMode()) return RoomState::Playing;
   const Value* state = net.RoomProperty(CUSTOM_ROOM_STATE);
-  if (!state) return RoomState::Waiting;
-  return state->Or<std::uint8_t>(0) == static_cast<std::uint8_t>(RoomState::Playing) ? RoomState::Playing
-                                                                                     : RoomState::Waiting;
+  return state && *state == StateValue(RoomState::Playing) ? RoomState::Playing : RoomState::Waiting;
 }
 
 bool SimplePhotonNetworkManager::RandomStartPoint(Vec3& position, Quat& rotation) const {

@@ -437,6 +437,12 @@ TEST(WaitingRoom, NothingStartsUntilTheHostStartsThenEveryClientLoadsTheSceneAnd
   // One character each, however long the match runs.
   world.Step(50);
   EXPECT_EQ(Characters(host).size(), 2u);
+
+  // The diagnostic lines of the way there (isLog is on).
+  auto s = host.Scope();
+  for (const char* line : {"OnCreatedRoom", "OnJoinedRoom", "OnPlayerEnteredRoom", "OnSceneLoaded Match",
+                           "OnPhotonCustomRoomPropertiesChanged", "OnPhotonPlayerPropertiesChanged Guest"})
+    EXPECT_TRUE(host.Logged(LogLevel::Info, line)) << line;
 }
 
 TEST(WaitingRoom, CreateRoomStartsAtOnceAndALateJoinerGetsTheSceneAndItsCharacter) {
