@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/replication/PhotonViewExt.h"
-#include "net/replication/ReplicationTypes.h"
+#include "catalogue/ReplicationTypes.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TemplateRegistry.h"

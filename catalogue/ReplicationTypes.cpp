@@ -1,4 +1,4 @@
-#include "net/replication/ReplicationTypes.h"
+#include "catalogue/ReplicationTypes.h"
 
 #include "catalogue/CharacterStats.h"
 #include "platform/net/NetworkClient.h"
