@@ -50,6 +50,13 @@ std::size_t ServerCore::roomCount() const {
   return n;
 }
 
+std::size_t ServerCore::roomStateBytes() const {
+  std::size_t n = 0;
+  for (const auto& [id, app] : apps_)
+    for (const auto& [name, room] : app.rooms) n += room->StateBytes();
+  return n;
+}
+
 std::size_t ServerCore::playersInRooms() const {
   std::size_t n = 0;
   for (const auto& [id, peer] : peers_) n += peer.room.empty() ? 0 : 1;

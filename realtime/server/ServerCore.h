@@ -58,6 +58,8 @@ class ServerCore {
 
   std::size_t peerCount() const { return peers_.size(); }
   std::size_t roomCount() const;
+  // Memory the rooms' state takes, as the room limits count it.
+  std::size_t roomStateBytes() const;
   std::size_t playersInRooms() const;
   const ServerStats& stats() const { return stats_; }
   const ServerConfig& config() const { return config_; }

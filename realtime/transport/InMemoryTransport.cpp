@@ -1,5 +1,7 @@
 #include "realtime/transport/InMemoryTransport.h"
 
+#include <algorithm>
+
 namespace gb {
 
 InMemoryTransport::InMemoryTransport(InMemoryNetwork& network) : network_(network) {}
@@ -44,7 +46,7 @@ PeerId InMemoryTransport::Accept(InMemoryTransport* from, PeerId fromPeer) {
 
 bool InMemoryTransport::Send(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel) {
   auto it = peers_.find(peer);
-  if (it == peers_.end()) return false;
+  if (it == peers_.end() || bytes.size() > maxSendSize_) return false;
   TransportEvent e;
   e.type = TransportEvent::Type::Received;
   e.peer = it->second.remotePeer;
@@ -91,9 +93,53 @@ void InMemoryTransport::Drop(PeerId peer, std::uint32_t data, bool timedOut) {
   Push(std::move(e));
 }
 
+void InMemoryTransport::Push(TransportEvent event) {
+  if (event.type == TransportEvent::Type::Received) unread_[event.peer] += event.bytes.size();
+  inbox_.push_back(std::move(event));
+}
+
+std::size_t InMemoryTransport::QueuedBytes(PeerId peer) const {
+  auto it = peers_.find(peer);
+  if (it == peers_.end()) return 0;
+  const auto& unread = it->second.remote->unread_;
+  auto u = unread.find(it->second.remotePeer);
+  return u == unread.end() ? 0 : u->second;
+}
+
+void InMemoryTransport::SetReadLimit(PeerId peer, std::size_t bytesPerPoll) {
+  if (bytesPerPoll == kUnlimited)
+    readLimits_.erase(peer);
+  else
+    readLimits_[peer] = ReadLimit{bytesPerPoll, 0};
+}
+
 void InMemoryTransport::Poll(std::vector<TransportEvent>& events) {
-  for (auto& e : inbox_) events.push_back(std::move(e));
-  inbox_.clear();
+  for (auto& [peer, limit] : readLimits_)
+    limit.allowance = std::min(limit.allowance + limit.bytesPerPoll, kUnlimited / 2);
+  std::vector<TransportEvent> waiting;
+  std::map<PeerId, bool> held;  // a peer's later events wait behind its first waiting one
+  for (auto& e : inbox_) {
+    auto limit = readLimits_.find(e.peer);
+    if (limit != readLimits_.end()) {
+      bool& wait = held[e.peer];
+      std::size_t size = e.type == TransportEvent::Type::Received ? e.bytes.size() : 0;
+      wait = wait || size > limit->second.allowance;
+      if (wait) {
+        waiting.push_back(std::move(e));
+        continue;
+      }
+      limit->second.allowance -= size;
+    }
+    if (e.type == TransportEvent::Type::Received) {
+      auto u = unread_.find(e.peer);
+      if ((u->second -= e.bytes.size()) == 0) unread_.erase(u);
+    }
+    events.push_back(std::move(e));
+  }
+  inbox_ = std::move(waiting);
+  // The allowance builds up only while messages wait for it.
+  for (auto& [peer, limit] : readLimits_)
+    if (!held[peer]) limit.allowance = 0;
 }
 
 }  // namespace gb
