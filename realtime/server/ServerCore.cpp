@@ -23,9 +23,11 @@ constexpr std::uint32_t kLoggedWarnings = 5;
 constexpr std::uint32_t kLoggedSendFailuresPerSecond = 10;
 // Oversized requests a peer may send before it is closed with MessageTooLarge.
 constexpr std::uint32_t kOversizeAllowed = 1;
-// Bytes of a join result besides the room's properties and actor entries; the properties may
-// take the rest of a message.
-constexpr std::size_t kJoinResultReserve = 1024;
+// Bytes of a join result kept for what is not the room's properties (actor entries, flags,
+// names): a quarter of a message, at most 1 KiB.
+std::size_t RoomPropertiesLimit(std::size_t maxMessageSize) {
+  return maxMessageSize - std::min<std::size_t>(1024, maxMessageSize / 4);
+}
 // Bytes of a room list message besides its entries.
 constexpr std::size_t kRoomListOverhead = 16;
 
@@ -502,7 +504,7 @@ void ServerCore::OpCreateRoom(Peer& peer, const Message& m) {
   }
   if (m.params.Has(ParamKey::Password) || !room->password.empty())
     room->SetProperty(PropertyKeys::Password, Value(!room->password.empty()));
-  if (room->propertyWireBytes() > config_.maxMessageSize - kJoinResultReserve)
+  if (room->propertyWireBytes() > RoomPropertiesLimit(config_.maxMessageSize))
     return Respond(peer, op, ReturnCode::LimitReached,
                    "Room properties of " + Bytes(room->propertyWireBytes()) +
                        " would not fit in a join result");
@@ -782,7 +784,7 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
     }
     ChangeCost cost = CostOf(room.properties(), diff);
     if (cost.keys > config_.maxPropertyKeys) return tooManyKeys("room");
-    if (Plus(room.propertyWireBytes(), cost.wireBytes) > config_.maxMessageSize - kJoinResultReserve)
+    if (Plus(room.propertyWireBytes(), cost.wireBytes) > RoomPropertiesLimit(config_.maxMessageSize))
       return Respond(peer, op, ReturnCode::LimitReached,
                      "Room properties of " + Bytes(Plus(room.propertyWireBytes(), cost.wireBytes)) +
                          " would not fit in a join result");

@@ -214,11 +214,87 @@ TEST(ServerSettings, RegionsAreCodeEqualsAddress) {
   ASSERT_TRUE(s.ResolveRegions(6000, error)) << error;
   EXPECT_EQ(s.core.regions[1].code, "us");
   EXPECT_EQ(s.core.regions[1].address, "host.example:5056");
-  for (const char* bad : {"eu", "=h:1", "eu=:1", "eu=host", "eu=host:"}) {
+  for (const char* bad : {"eu", "=h:1", "eu=:1", "eu=host", "eu=host:", "eu=host:0", "eu=host:65536",
+                          "eu=host:http"}) {
     s.regionEntries = {bad};
     EXPECT_FALSE(s.ResolveRegions(6000, error)) << bad;
     EXPECT_NE(error.find(bad), std::string::npos);
   }
+}
+
+// Start-up settings that must stop the server with a message naming what was wrong.
+struct BadStart {
+  const char* name;
+  std::vector<std::string> args;
+  std::string fileText;  // written to a settings file passed with --config when not empty
+  std::string message;   // part of the error; "FILE" stands for the file's path
+};
+
+class BadStartUp : public ::testing::TestWithParam<BadStart> {};
+
+TEST_P(BadStartUp, ExitsWithBadSettingsAndSaysWhy) {
+  const BadStart& c = GetParam();
+  std::vector<std::string> args = {"gridblast-server"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  std::filesystem::path file = std::filesystem::temp_directory_path() /
+                               ("gb-bad-" + std::to_string(getpid()) + "-" + c.name + ".toml");
+  std::string message = c.message;
+  if (!c.fileText.empty()) {
+    std::ofstream(file, std::ios::binary) << c.fileText;
+    args.push_back("--config");
+    args.push_back(file.string());
+    if (std::size_t at = message.find("FILE"); at != std::string::npos) message.replace(at, 4, file.string());
+  }
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  ServerSettings settings;
+  std::ostringstream out, err;
+  int code = ServerSettings::Parse(static_cast<int>(argv.size()), argv.data(), settings, out, err);
+  std::filesystem::remove(file);
+  EXPECT_EQ(code, kServerExitBadSettings) << err.str();
+  EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadStartUp,
+    ::testing::Values(
+        BadStart{"nan_operations", {"--max-ops-per-second", "nan"}, "", "max-ops-per-second"},
+        BadStart{"infinite_interval", {"--stats-interval", "inf"}, "", "stats-interval"},
+        BadStart{"negative_timeout", {"--auth-timeout", "-1"}, "", "auth-timeout"},
+        BadStart{"empty_bind", {"--bind", ""}, "", "--bind"},
+        BadStart{"region_port", {"--region", "eu=host:70000"}, "", "eu=host:70000"},
+        BadStart{"byte_budget_below_message", {"--max-bytes-per-second", "1000"}, "", "max-bytes-per-second"},
+        BadStart{"unknown_key", {}, "port = 5055\ncolour = \"red\"\n", "FILE:2: unknown setting \"colour\""},
+        BadStart{"binary_file", {}, std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), "FILE:1: binary data"},
+        BadStart{"ini_section", {}, "[server]\nport = 5055\n", "FILE:1: sections are not supported"},
+        BadStart{"unclosed_string", {}, "port = 5055\nlog-level = \"info\n", "FILE:2: syntax error in \"log-level\""},
+        BadStart{"unclosed_array", {}, "app-id = [\"a\", \"b\"\n", "FILE:1: syntax error in \"app-id\""},
+        BadStart{"no_equals", {}, "port 5055\n", "FILE:1: expected"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServerProgram, BadSettingsExitWithTheirCodeAndHelpListsTheCodes) {
+  ServerProcess bad({"--max-ops-per-second", "nan"});
+  EXPECT_FALSE(bad.WaitFor("max-ops-per-second.*not a finite number").empty()) << bad.Output();
+  EXPECT_EQ(bad.Wait(), kServerExitBadSettings);
+  ServerProcess help({"--help"});
+  EXPECT_FALSE(help.WaitFor("Exit codes: 0 ").empty()) << help.Output();
+  EXPECT_EQ(help.Wait(), kServerExitOk);
+}
+
+TEST(ServerSettings, TheDocumentedSettingsFileIsAccepted) {
+  std::filesystem::path file = std::filesystem::temp_directory_path() /
+                               ("gb-good-" + std::to_string(getpid()) + ".toml");
+  std::ofstream(file) << "# comment\nport = 5055\napp-id = [\"gridblast\"]\nregion = [\"eu=203.0.113.5:5055\"]\n"
+                         "max-peers = 2000\nlog-level = \"info\"  # trailing\nmax-room-bytes = 1048576\n";
+  std::string args[] = {"gridblast-server", "--config", file.string()};
+  const char* argv[] = {args[0].c_str(), args[1].c_str(), args[2].c_str()};
+  ServerSettings s;
+  std::ostringstream out, err;
+  EXPECT_EQ(ServerSettings::Parse(3, argv, s, out, err), -1) << err.str();
+  std::filesystem::remove(file);
+  EXPECT_EQ(s.core.maxPeers, 2000u);
+  EXPECT_EQ(s.core.maxRoomBytes, 1048576u);
+  ASSERT_EQ(s.regionEntries.size(), 1u);
 }
 
 }  // namespace
