@@ -262,6 +262,10 @@ int ServerSettings::Parse(int argc, const char* const* argv, ServerSettings& out
   if (out.core.maxBytesPerSecond < out.core.maxMessageSize)
     return fail("--max-bytes-per-second (" + std::to_string(out.core.maxBytesPerSecond) +
                 ") must be at least --max-message-size (" + std::to_string(out.core.maxMessageSize) + ")");
+  if (out.core.maxSendQueueBytes < out.core.maxCacheBytesPerRoom + 2 * out.core.maxMessageSize)
+    return fail("--max-send-queue-bytes (" + std::to_string(out.core.maxSendQueueBytes) +
+                ") must hold what a joiner receives at once: --max-cache-bytes-per-room plus two "
+                "messages (" + std::to_string(out.core.maxCacheBytesPerRoom + 2 * out.core.maxMessageSize) + ")");
   return -1;
 }
 

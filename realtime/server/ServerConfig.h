@@ -32,7 +32,8 @@ struct ServerConfig {
   // closed with DisconnectByOperationLimit. At least maxMessageSize.
   std::size_t maxBytesPerSecond = 1 << 20;
   // Bytes queued for a peer that it has not read yet; beyond, it is closed with SendQueueFull.
-  std::size_t maxSendQueueBytes = 4 << 20;
+  // Above what a joiner receives at once: a full creation cache and its join result.
+  std::size_t maxSendQueueBytes = 8 << 20;
   // Seconds a connection may stay unauthenticated before it is closed with
   // AuthenticationTimeout.
   double authenticationTimeout = 10;

@@ -264,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"empty_bind", {"--bind", ""}, "", "--bind"},
         BadStart{"region_port", {"--region", "eu=host:70000"}, "", "eu=host:70000"},
         BadStart{"byte_budget_below_message", {"--max-bytes-per-second", "1000"}, "", "max-bytes-per-second"},
+        BadStart{"send_queue_below_cache", {"--max-send-queue-bytes", "1000000"}, "", "max-send-queue-bytes"},
         BadStart{"unknown_key", {}, "port = 5055\ncolour = \"red\"\n", "FILE:2: unknown setting \"colour\""},
         BadStart{"binary_file", {}, std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), "FILE:1: binary data"},
         BadStart{"ini_section", {}, "[server]\nport = 5055\n", "FILE:1: sections are not supported"},
