@@ -119,6 +119,7 @@ void ServerCore::OnDisconnected(PeerId id) {
   if (!p.room.empty()) LeaveRoom(p);
   if (p.authenticated) {
     AppOf(p).lobby.erase(id);
+    --AppOf(p).online;
     log_->info("Disconnected {} (user {})", Describe(id), p.logName);
   }
   peers_.erase(it);
@@ -372,6 +373,7 @@ void ServerCore::OpAuthenticate(Peer& peer, const Message& m) {
   }
   peer.authenticated = true;
   peer.appId = appId;
+  ++AppOf(peer).online;
   peer.userId = m.params.Get<std::string>(ParamKey::UserId);
   if (peer.userId.empty() && config_.assignUserIds) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -640,6 +642,7 @@ bool ServerCore::EnterRoom(Peer& peer, ServerRoom& room, OpCode op, const Messag
   RoomActor& joined = room.actors.back();
   if (room.masterClient == 0) room.masterClient = joined.actorNr;
   peer.room = room.name;
+  ++app.inRooms;
   peer.actorNr = joined.actorNr;
   room.MarkLobbyChanged();
 
@@ -662,6 +665,7 @@ void ServerCore::LeaveRoom(Peer& peer) {
   App& app = AppOf(peer);
   auto it = app.rooms.find(peer.room);
   std::int32_t actorNr = peer.actorNr;
+  if (!peer.room.empty()) --app.inRooms;
   peer.room.clear();
   peer.actorNr = 0;
   if (it == app.rooms.end()) return;
@@ -1023,15 +1027,9 @@ void ServerCore::OpTransform(Peer& peer, ServerRoom& room, const Message& m) {
 }
 
 void ServerCore::SendStats(App& app, const std::set<PeerId>& to) {
-  std::int32_t online = 0, inRooms = 0;
-  for (const auto& [id, p] : peers_) {
-    if (!p.authenticated || &apps_[p.appId] != &app) continue;
-    ++online;
-    if (!p.room.empty()) ++inRooms;
-  }
   Message m = Message::Event(EventCode::AppStats)
-                  .With(ParamKey::PlayersOnline, online)
-                  .With(ParamKey::PlayersInRooms, inRooms)
+                  .With(ParamKey::PlayersOnline, app.online)
+                  .With(ParamKey::PlayersInRooms, app.inRooms)
                   .With(ParamKey::RoomCount, static_cast<std::int32_t>(app.rooms.size()));
   for (PeerId id : to) Send(id, m);
 }

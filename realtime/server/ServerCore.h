@@ -88,6 +88,8 @@ class ServerCore {
     // Encoded entries of removed rooms not yet sent to the lobby.
     std::vector<std::vector<std::uint8_t>> removed;
     double lastStats = -1e9;
+    std::int32_t online = 0;   // authenticated peers of the application
+    std::int32_t inRooms = 0;  // of them, the ones in a room
   };
 
   void OnConnected(PeerId id);
