@@ -50,8 +50,8 @@ struct ServerConfig {
   std::size_t maxPeerBytes = 1 << 20;
   // Longest user id, nickname and room name in bytes; longer ones are refused.
   std::size_t maxUserIdLength = 128;
-  std::size_t maxNicknameLength = 64;
-  std::size_t maxRoomNameLength = 64;
+  std::size_t maxNicknameLength = 128;
+  std::size_t maxRoomNameLength = 128;
   // Most room list entries per message; a chunk also ends before it would pass the message
   // size.
   std::size_t roomListChunk = 100;

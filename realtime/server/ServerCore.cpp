@@ -497,7 +497,7 @@ void ServerCore::OpCreateRoom(Peer& peer, const Message& m) {
     for (const TableEntry& e : *props) {
       if (e.value.isNull())
         return Respond(peer, op, ReturnCode::InvalidParameters,
-                       "Room property \"" + e.key + "\" is null");
+                       "Room property \"" + LogText(e.key) + "\" is null");
       if (e.key == PropertyKeys::Password)
         room->password = *e.value.Get<std::string>();
       else

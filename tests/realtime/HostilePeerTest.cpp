@@ -409,8 +409,8 @@ TEST_F(HostilePeer, PeerStringsAreEscapedInTheLogAndLongOnesRefused) {
   PeerId id = other.Connect(RealtimeWorld::kServer);
   w.Step(1);
   Received();
-  for (const auto& m : {Req(OpCode::CreateRoom).With(ParamKey::RoomName, std::string(65, 'r')),
-                        Req(OpCode::JoinRoom).With(ParamKey::RoomName, "room").With(ParamKey::Nickname, std::string(65, 'n'))}) {
+  for (const auto& m : {Req(OpCode::CreateRoom).With(ParamKey::RoomName, std::string(129, 'r')),
+                        Req(OpCode::JoinRoom).With(ParamKey::RoomName, "room").With(ParamKey::Nickname, std::string(129, 'n'))}) {
     Send(m);
     w.Step(1);
     EXPECT_EQ(Answers(m.op()), std::vector<ReturnCode>{ReturnCode::InvalidParameters});
@@ -426,6 +426,12 @@ TEST_F(HostilePeer, PeerStringsAreEscapedInTheLogAndLongOnesRefused) {
   ASSERT_TRUE(Message::Decode(events.back().bytes, answer, error)) << error;
   EXPECT_EQ(answer.returnCode, ReturnCode::InvalidParameters);
   EXPECT_EQ(logText.str().find(std::string(100, 'u')), std::string::npos);
+  // An accepted long user id is cut in the log.
+  other.Send(id, Req(OpCode::Authenticate).With(ParamKey::AppId, "gridblast")
+                     .With(ParamKey::UserId, std::string(100, 'w')).Encode(), Channel::Reliable);
+  w.Step(1);
+  EXPECT_NE(logText.str().find(std::string(64, 'w') + "..."), std::string::npos) << logText.str();
+  EXPECT_EQ(logText.str().find(std::string(65, 'w')), std::string::npos);
   EXPECT_EQ(w.server.roomCount(), 2u);
 }
 
