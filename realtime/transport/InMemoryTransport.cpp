@@ -94,7 +94,10 @@ void InMemoryTransport::Drop(PeerId peer, std::uint32_t data, bool timedOut) {
 }
 
 void InMemoryTransport::Push(TransportEvent event) {
-  if (event.type == TransportEvent::Type::Received) unread_[event.peer] += event.bytes.size();
+  if (event.type == TransportEvent::Type::Received) {
+    if (event.peer >= unread_.size()) unread_.resize(event.peer + 1);
+    unread_[event.peer] += event.bytes.size();
+  }
   inbox_.push_back(std::move(event));
 }
 
@@ -102,8 +105,8 @@ std::size_t InMemoryTransport::QueuedBytes(PeerId peer) const {
   auto it = peers_.find(peer);
   if (it == peers_.end()) return 0;
   const auto& unread = it->second.remote->unread_;
-  auto u = unread.find(it->second.remotePeer);
-  return u == unread.end() ? 0 : u->second;
+  PeerId remote = it->second.remotePeer;
+  return remote < unread.size() ? unread[remote] : 0;
 }
 
 void InMemoryTransport::SetReadLimit(PeerId peer, std::size_t bytesPerPoll) {
@@ -130,13 +133,14 @@ void InMemoryTransport::Poll(std::vector<TransportEvent>& events) {
       }
       limit->second.allowance -= size;
     }
-    if (e.type == TransportEvent::Type::Received) {
-      auto u = unread_.find(e.peer);
-      if ((u->second -= e.bytes.size()) == 0) unread_.erase(u);
-    }
+    if (e.type == TransportEvent::Type::Received) unread_[e.peer] -= e.bytes.size();
     events.push_back(std::move(e));
   }
-  inbox_ = std::move(waiting);
+  // The inbox keeps its storage when nothing waits, as it does on most polls.
+  if (waiting.empty())
+    inbox_.clear();
+  else
+    inbox_ = std::move(waiting);
   // The allowance builds up only while messages wait for it.
   for (auto& [peer, limit] : readLimits_)
     if (!held[peer]) limit.allowance = 0;

@@ -62,7 +62,8 @@ class InMemoryTransport : public Transport {
   InMemoryNetwork& network_;
   std::map<PeerId, Link> peers_;
   std::vector<TransportEvent> inbox_;
-  std::map<PeerId, std::size_t> unread_;  // bytes of received messages in inbox_, per peer
+  // Bytes of received messages in inbox_, by peer id (ids are handed out in order).
+  std::vector<std::size_t> unread_;
   std::map<PeerId, ReadLimit> readLimits_;
   std::size_t maxSendSize_ = kUnlimited;
   PeerId nextPeer_ = 1;
