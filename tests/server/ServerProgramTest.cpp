@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "realtime/client/RealtimeClient.h"
@@ -280,6 +281,36 @@ TEST(ServerProgram, BadSettingsExitWithTheirCodeAndHelpListsTheCodes) {
   ServerProcess help({"--help"});
   EXPECT_FALSE(help.WaitFor("Exit codes: 0 ").empty()) << help.Output();
   EXPECT_EQ(help.Wait(), kServerExitOk);
+}
+
+// Every flag of --help is a row of the settings table in docs/protocol.md, and every row a flag.
+TEST(ServerSettings, TheSettingsTableListsEveryFlag) {
+  const char* argv[] = {"gridblast-server", "--help"};
+  ServerSettings s;
+  std::ostringstream help, err;
+  ASSERT_EQ(ServerSettings::Parse(2, argv, s, help, err), kServerExitOk);
+  std::set<std::string> flags;
+  std::string text = help.str();
+  std::regex flag(R"(--([a-z][a-z-]+))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), flag); it != std::sregex_iterator(); ++it)
+    flags.insert((*it)[1].str());
+  flags.erase("help");
+  flags.erase("config");
+
+  std::ifstream in(std::filesystem::path(GB_SOURCE_DIR) / "docs/protocol.md");
+  std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t table = doc.find("| setting | default | meaning |");
+  ASSERT_NE(table, std::string::npos);
+  std::set<std::string> rows;
+  std::istringstream lines(doc.substr(table));
+  std::string line;
+  std::regex row(R"(^\| `([a-z-]+)` \|)");
+  while (std::getline(lines, line) && line.rfind("|", 0) == 0) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) rows.insert(m[1].str());
+  }
+  EXPECT_TRUE(flags.count("max-room-bytes") && flags.count("port")) << text;
+  EXPECT_EQ(rows, flags);
 }
 
 TEST(ServerSettings, TheDocumentedSettingsFileIsAccepted) {
