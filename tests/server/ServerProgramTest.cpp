@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -221,6 +222,55 @@ TEST(ServerSettings, RegionsAreCodeEqualsAddress) {
     EXPECT_FALSE(s.ResolveRegions(6000, error)) << bad;
     EXPECT_NE(error.find(bad), std::string::npos);
   }
+}
+
+// Over ENet, oversized requests reach the server, are answered and counted, and a second one
+// closes the connection with its own cause instead of stalling the sender.
+TEST(ServerProgram, OversizedRequestsAreAnsweredThenCloseTheConnection) {
+  ServerProcess server({"--bind", "127.0.0.1", "--port", "0"});
+  int port = StartedPort(server);
+  ASSERT_NE(port, 0) << server.Output();
+  EnetTransport::Options options;
+  options.maxPacketSize = 256 * 1024;
+  std::string error;
+  auto transport = EnetTransport::Create(options, error);
+  ASSERT_TRUE(transport) << error;
+  PeerId peer = transport->Connect("127.0.0.1:" + std::to_string(port));
+  std::vector<Message> received;
+  std::optional<std::uint32_t> closedWith;
+  bool connected = false;
+  auto pump = [&](const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // bounds a failing run only
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      transport->Wait(5);
+      std::vector<TransportEvent> events;
+      transport->Poll(events);
+      for (const TransportEvent& e : events) {
+        if (e.type == TransportEvent::Type::Disconnected) closedWith = e.data;
+        connected = connected || e.type == TransportEvent::Type::Connected;
+        Message m;
+        std::string why;
+        if (e.type == TransportEvent::Type::Received && Message::Decode(e.bytes, m, why)) received.push_back(m);
+      }
+    }
+    return done();
+  };
+  auto send = [&](const Message& m) {
+    std::vector<std::uint8_t> bytes = m.Encode();
+    ASSERT_TRUE(transport->Send(peer, bytes, Channel::Reliable));
+    transport->Flush();
+  };
+  ASSERT_TRUE(pump([&] { return connected; })) << server.Output();
+  send(Message::Request(OpCode::Authenticate).With(ParamKey::AppId, "gridblast"));
+  ASSERT_TRUE(pump([&] { return !received.empty(); })) << server.Output();
+  Message big = Message::Request(OpCode::RaiseEvent).With(ParamKey::EventCode, std::uint8_t{1})
+                    .With(ParamKey::Data, ByteArray(70000));
+  send(big);
+  ASSERT_TRUE(pump([&] { return received.size() == 2; })) << server.Output();
+  EXPECT_EQ(received[1].returnCode, ReturnCode::LimitReached);
+  send(big);
+  ASSERT_TRUE(pump([&] { return closedWith.has_value(); })) << server.Output();
+  EXPECT_EQ(*closedWith, static_cast<std::uint32_t>(DisconnectCause::MessageTooLarge));
 }
 
 // Start-up settings that must stop the server with a message naming what was wrong.
