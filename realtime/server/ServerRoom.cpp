@@ -119,7 +119,7 @@ std::vector<std::int32_t> ServerRoom::RemoveObjectsOf(std::int32_t owner) {
 }
 
 std::size_t ServerRoom::StateBytes() const {
-  std::size_t n = propertyBytes_ + cacheBytes_;
+  std::size_t n = name.size() + password.size() + propertyBytes_ + cacheBytes_;
   for (const std::string& k : lobbyKeys_) n += sizeof(std::string) + k.size();
   // Cached creations are counted once, in cacheBytes_.
   for (const RoomActor& a : actors) n += a.StateBytes() - a.cacheBytes;

@@ -98,7 +98,7 @@ class ServerRoom {
     for (const auto& [seq, o] : objects_) f(o);
   }
 
-  // Memory of everything the room keeps.
+  // Memory of everything the room keeps: names, properties, lobby keys, players, creations.
   std::size_t StateBytes() const;
 
   // Marks what the lobby shows of the room as changed.
