@@ -75,8 +75,6 @@ std::optional<ValueType> ParamKeyType(ParamKey key) {
   return static_cast<ValueType>(t - 2);
 }
 
-bool IsKnownParamKey(std::uint8_t key) { return kParamTypes[key] != 0; }
-
 bool IsKnownOpCode(std::uint8_t code) { return kKnownOps[code] != 0; }
 
 std::span<const ParamKey> RequiredParams(OpCode op) {

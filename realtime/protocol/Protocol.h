@@ -56,7 +56,6 @@ DisconnectCause DisconnectCauseFromInt(std::int64_t value);
 // The value type a parameter carries; nullopt for a parameter that takes any value (Data) or
 // a key the protocol does not know.
 std::optional<ValueType> ParamKeyType(ParamKey key);
-bool IsKnownParamKey(std::uint8_t key);
 // Parameters an operation cannot do without.
 std::span<const ParamKey> RequiredParams(OpCode op);
 bool IsKnownOpCode(std::uint8_t code);

@@ -76,7 +76,6 @@ class ServerRoom {
   const Table& properties() const { return properties_; }
   // Sets (or, with null, removes) a room property.
   void SetProperty(const std::string& key, Value value);
-  std::size_t propertyBytes() const { return propertyBytes_; }
   std::size_t propertyWireBytes() const { return propertyWireBytes_; }
   // The properties in wire form; encodes them only after a change, counting it in encodes.
   std::span<const std::uint8_t> EncodedProperties(std::uint64_t& encodes);
