@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   int signals = OpenSignalFd();
   if (signals < 0) {
     log->error("Cannot watch SIGINT and SIGTERM; not starting");
-    return 1;
+    return gb::kServerExitCannotStart;
   }
 
   gb::EnetTransport::Options options;
@@ -67,11 +67,11 @@ int main(int argc, char** argv) {
   auto transport = gb::EnetTransport::Create(options, error);
   if (!transport) {
     log->error("Cannot start: {}", error);
-    return 1;
+    return gb::kServerExitCannotStart;
   }
   if (!settings.ResolveRegions(transport->port(), error)) {
     log->error("Cannot start: {}", error);
-    return 1;
+    return gb::kServerExitBadSettings;
   }
 
   gb::ServerCore core(*transport, settings.core, log);
@@ -93,10 +93,13 @@ int main(int argc, char** argv) {
     if (now >= nextStatus) {
       nextStatus = now + 60;
       const gb::ServerStats& s = core.stats();
-      log->info("Status: {} connections, {} rooms, {} players in rooms; {} messages, {} malformed, "
-                "{} oversize, {} peers refused, {} closed for the operation limit",
-                core.peerCount(), core.roomCount(), core.playersInRooms(), s.messages, s.malformed,
-                s.oversize, s.refusedPeers, s.operationLimitKicks);
+      log->info("Status: {} connections, {} rooms ({} bytes of state), {} players in rooms; {} "
+                "messages, {} malformed, {} oversize, {} send failures, {} peers refused; closed: "
+                "{} for the operation limit, {} for oversized requests, {} for full send queues, "
+                "{} unauthenticated",
+                core.peerCount(), core.roomCount(), core.roomStateBytes(), core.playersInRooms(),
+                s.messages, s.malformed, s.oversize, s.sendFailures, s.refusedPeers,
+                s.operationLimitKicks, s.oversizeKicks, s.sendQueueKicks, s.authenticationTimeouts);
     }
   }
   log->info("{} received: telling {} clients and stopping", signalName, core.peerCount());
@@ -108,5 +111,5 @@ int main(int argc, char** argv) {
   }
   log->info("Stopped");
   close(signals);
-  return 0;
+  return gb::kServerExitOk;
 }

@@ -70,6 +70,7 @@ void BM_ServerRelayRoomOfTen(benchmark::State& state) {
   serverTransport.Listen("s");
   gb::ServerConfig config;
   config.maxOpsPerSecond = 1e12;
+  config.maxBytesPerSecond = std::size_t{1} << 50;
   gb::ServerCore server(serverTransport, config);
   std::vector<std::unique_ptr<gb::InMemoryTransport>> clients;
   std::vector<gb::PeerId> peers;

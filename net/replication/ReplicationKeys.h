@@ -13,30 +13,44 @@ namespace gb {
 // types, the match manager's view id and the stand-in user id of offline play. The room
 // manager, the match manager and the rules read their constants from here.
 struct ReplicationKeys {
-  // Room keys published to the lobby (the room options list them).
-  static constexpr const char* CUSTOM_ROOM_ROOM_NAME = "R";        // string
-  static constexpr const char* CUSTOM_ROOM_ROOM_PASSWORD = "RP";   // string; the lobby sees whether one is set
-  static constexpr const char* CUSTOM_ROOM_PLAYER_ID = "Id";       // string: the master's user id
-  static constexpr const char* CUSTOM_ROOM_PLAYER_NAME = "P";      // string: the master's nickname
-  static constexpr const char* CUSTOM_ROOM_SCENE_NAME = "S";       // string
-  static constexpr const char* CUSTOM_ROOM_MATCH_MAKE = "MM";      // bool
-  static constexpr const char* CUSTOM_ROOM_STATE = "St";           // byte: 0 Waiting, 1 Playing
-  static constexpr const char* CUSTOM_ROOM_GAME_RULE = "G";        // string: rule asset name or empty
-  static constexpr const char* CUSTOM_ROOM_GAME_RULE_BOT_COUNT = "Gbc";    // int32
-  static constexpr const char* CUSTOM_ROOM_GAME_RULE_MATCH_TIME = "Gmt";   // int32 seconds
-  static constexpr const char* CUSTOM_ROOM_GAME_RULE_MATCH_KILL = "Gmk";   // int32
-  static constexpr const char* CUSTOM_ROOM_GAME_RULE_MATCH_SCORE = "Gms";  // int32
-  // Room keys seen only inside the room, written by the master client.
-  static constexpr const char* MatchTimeCountdownKey = "rCD";  // float seconds
-  static constexpr const char* IsMatchEndedKey = "rMN";        // bool
-  static constexpr const char* BotCountKey = "rBC";            // int32
-  static constexpr const char* MatchTimeKey = "rMT";           // int32 seconds
-  static constexpr const char* MatchKillKey = "rMK";           // int32
-  static constexpr const char* MatchScoreKey = "rMS";          // int32
-  static constexpr const char* TeamScoreAKey = "tSA";          // int32
-  static constexpr const char* TeamScoreBKey = "tSB";          // int32
-  static constexpr const char* TeamKillAKey = "tKA";           // int32
-  static constexpr const char* TeamKillBKey = "tKB";           // int32
+  // Room keys: X(constant, key, value type, published to the lobby). Lobby keys are the ones
+  // the room options list; the others are seen only inside the room, written by the master
+  // client.
+#define GB_REPLICATION_ROOM_KEYS(X)                              \
+  X(CUSTOM_ROOM_ROOM_NAME, "R", String, true)                    \
+  /* bool published by the server: the room has a password */   \
+  X(CUSTOM_ROOM_ROOM_PASSWORD, PropertyKeys::Password, Bool, true) \
+  /* the master's user id */                                     \
+  X(CUSTOM_ROOM_PLAYER_ID, "Id", String, true)                   \
+  /* the master's nickname */                                    \
+  X(CUSTOM_ROOM_PLAYER_NAME, "P", String, true)                  \
+  X(CUSTOM_ROOM_SCENE_NAME, "S", String, true)                   \
+  X(CUSTOM_ROOM_MATCH_MAKE, "MM", Bool, true)                    \
+  /* 0 Waiting, 1 Playing */                                     \
+  X(CUSTOM_ROOM_STATE, "St", Byte, true)                         \
+  /* rule asset name or empty */                                 \
+  X(CUSTOM_ROOM_GAME_RULE, "G", String, true)                    \
+  X(CUSTOM_ROOM_GAME_RULE_BOT_COUNT, "Gbc", Int32, true)         \
+  /* seconds */                                                  \
+  X(CUSTOM_ROOM_GAME_RULE_MATCH_TIME, "Gmt", Int32, true)        \
+  X(CUSTOM_ROOM_GAME_RULE_MATCH_KILL, "Gmk", Int32, true)        \
+  X(CUSTOM_ROOM_GAME_RULE_MATCH_SCORE, "Gms", Int32, true)       \
+  /* seconds */                                                  \
+  X(MatchTimeCountdownKey, "rCD", Float, false)                  \
+  X(IsMatchEndedKey, "rMN", Bool, false)                         \
+  X(BotCountKey, "rBC", Int32, false)                            \
+  /* seconds */                                                  \
+  X(MatchTimeKey, "rMT", Int32, false)                           \
+  X(MatchKillKey, "rMK", Int32, false)                           \
+  X(MatchScoreKey, "rMS", Int32, false)                          \
+  X(TeamScoreAKey, "tSA", Int32, false)                          \
+  X(TeamScoreBKey, "tSB", Int32, false)                          \
+  X(TeamKillAKey, "tKA", Int32, false)                           \
+  X(TeamKillBKey, "tKB", Int32, false)
+
+#define GB_ROOM_KEY_CONSTANT(name, key, type, lobby) static constexpr const char* name = key;
+  GB_REPLICATION_ROOM_KEYS(GB_ROOM_KEY_CONSTANT)
+#undef GB_ROOM_KEY_CONSTANT
   // Player keys.
   static constexpr const char* CUSTOM_PLAYER_STATE = "St";     // byte: 0 NotReady, 1 Ready
   // The team code byte lives under the team extension's own key.
@@ -50,7 +64,7 @@ struct ReplicationKeys {
     ValueType type;
     bool lobby;
   };
-  // Every room key above with its type and lobby visibility.
+  // Every room key of the list with its type and lobby visibility.
   static std::span<const KeyInfo> RoomKeys();
   static std::optional<KeyInfo> FindRoomKey(std::string_view key);
   // True when value has the type the room key is declared with (unknown keys: any type).

@@ -1,6 +1,7 @@
 #include "realtime/protocol/Message.h"
 
 #include "realtime/codec/Codec.h"
+#include "realtime/protocol/MessageWriter.h"
 
 namespace gb {
 
@@ -20,18 +21,8 @@ void Parameters::Set(ParamKey key, Value value) {
 }
 
 void Message::EncodeTo(std::vector<std::uint8_t>& out) const {
-  Writer w(out);
-  w.U8(static_cast<std::uint8_t>(kind));
-  w.U8(code);
-  if (kind == MessageKind::Response) {
-    w.U16(static_cast<std::uint16_t>(returnCode));
-    w.Str(debugMessage);
-  }
-  w.U8(static_cast<std::uint8_t>(params.size()));
-  for (const auto& [k, v] : params.entries()) {
-    w.U8(static_cast<std::uint8_t>(k));
-    w.Write(v);
-  }
+  MessageWriter w(out, kind, code, returnCode, debugMessage);
+  for (const auto& [k, v] : params.entries()) w.Param(k, v);
 }
 
 std::vector<std::uint8_t> Message::Encode() const {

@@ -1,96 +1,126 @@
 #include "realtime/protocol/Protocol.h"
 
+#include <array>
+
 namespace gb {
 
-const char* OpCodeName(OpCode code) {
-  switch (code) {
-    case OpCode::GetRegions: return "GetRegions";
-    case OpCode::Ping: return "Ping";
-    case OpCode::Authenticate: return "Authenticate";
-    case OpCode::JoinLobby: return "JoinLobby";
-    case OpCode::LeaveLobby: return "LeaveLobby";
-    case OpCode::CreateRoom: return "CreateRoom";
-    case OpCode::JoinRoom: return "JoinRoom";
-    case OpCode::JoinRandomRoom: return "JoinRandomRoom";
-    case OpCode::LeaveRoom: return "LeaveRoom";
-    case OpCode::SetProperties: return "SetProperties";
-    case OpCode::ChangeMasterClient: return "ChangeMasterClient";
-    case OpCode::RaiseEvent: return "RaiseEvent";
-    case OpCode::Rpc: return "Rpc";
-    case OpCode::Instantiate: return "Instantiate";
-    case OpCode::Destroy: return "Destroy";
-    case OpCode::Transform: return "Transform";
-  }
+#define GB_NAME_CASE(name, code, ...) \
+  case decltype(value)::name: return #name;
+
+const char* OpCodeName(OpCode value) {
+  switch (value) { GB_PROTOCOL_OPERATIONS(GB_NAME_CASE) }
   return "Unknown";
 }
 
-const char* EventCodeName(EventCode code) {
-  switch (code) {
-    case EventCode::RoomList: return "RoomList";
-    case EventCode::RoomListUpdate: return "RoomListUpdate";
-    case EventCode::AppStats: return "AppStats";
-    case EventCode::Join: return "Join";
-    case EventCode::Leave: return "Leave";
-    case EventCode::MasterClientSwitched: return "MasterClientSwitched";
-    case EventCode::PropertiesChanged: return "PropertiesChanged";
-    case EventCode::CustomEvent: return "CustomEvent";
-    case EventCode::Rpc: return "Rpc";
-    case EventCode::Instantiate: return "Instantiate";
-    case EventCode::Destroy: return "Destroy";
-    case EventCode::Transform: return "Transform";
-  }
+const char* EventCodeName(EventCode value) {
+  switch (value) { GB_PROTOCOL_EVENTS(GB_NAME_CASE) }
   return "Unknown";
 }
 
-const char* ReturnCodeName(ReturnCode code) {
-  switch (code) {
-    case ReturnCode::Ok: return "Ok";
-    case ReturnCode::InvalidOperation: return "InvalidOperation";
-    case ReturnCode::InvalidParameters: return "InvalidParameters";
-    case ReturnCode::NotAllowedInCurrentState: return "NotAllowedInCurrentState";
-    case ReturnCode::InvalidAuthentication: return "InvalidAuthentication";
-    case ReturnCode::RoomNameTaken: return "RoomNameTaken";
-    case ReturnCode::RoomFull: return "RoomFull";
-    case ReturnCode::RoomClosed: return "RoomClosed";
-    case ReturnCode::RoomNotFound: return "RoomNotFound";
-    case ReturnCode::NoMatchFound: return "NoMatchFound";
-    case ReturnCode::InvalidPassword: return "InvalidPassword";
-    case ReturnCode::NotPermitted: return "NotPermitted";
-    case ReturnCode::LimitReached: return "LimitReached";
-    case ReturnCode::InternalError: return "InternalError";
-  }
+const char* ParamKeyName(ParamKey value) {
+  switch (value) { GB_PROTOCOL_PARAMETERS(GB_NAME_CASE) }
   return "Unknown";
 }
 
-const char* DisconnectCauseName(DisconnectCause cause) {
-  switch (cause) {
-    case DisconnectCause::None: return "None";
-    case DisconnectCause::ExceptionOnConnect: return "ExceptionOnConnect";
-    case DisconnectCause::Exception: return "Exception";
-    case DisconnectCause::ServerTimeout: return "ServerTimeout";
-    case DisconnectCause::ClientTimeout: return "ClientTimeout";
-    case DisconnectCause::DisconnectByServerLogic: return "DisconnectByServerLogic";
-    case DisconnectCause::DisconnectByServerReasonUnknown: return "DisconnectByServerReasonUnknown";
-    case DisconnectCause::InvalidAuthentication: return "InvalidAuthentication";
-    case DisconnectCause::CustomAuthenticationFailed: return "CustomAuthenticationFailed";
-    case DisconnectCause::AuthenticationTicketExpired: return "AuthenticationTicketExpired";
-    case DisconnectCause::MaxCcuReached: return "MaxCcuReached";
-    case DisconnectCause::InvalidRegion: return "InvalidRegion";
-    case DisconnectCause::OperationNotAllowedInCurrentState:
-      return "OperationNotAllowedInCurrentState";
-    case DisconnectCause::DisconnectByClientLogic: return "DisconnectByClientLogic";
-    case DisconnectCause::DisconnectByOperationLimit: return "DisconnectByOperationLimit";
-    case DisconnectCause::DisconnectByDisconnectMessage: return "DisconnectByDisconnectMessage";
-    case DisconnectCause::MessageTooLarge: return "MessageTooLarge";
-    case DisconnectCause::SendQueueFull: return "SendQueueFull";
-    case DisconnectCause::AuthenticationTimeout: return "AuthenticationTimeout";
-  }
+const char* ReturnCodeName(ReturnCode value) {
+  switch (value) { GB_PROTOCOL_RETURN_CODES(GB_NAME_CASE) }
+  return "Unknown";
+}
+
+const char* DisconnectCauseName(DisconnectCause value) {
+  switch (value) { GB_PROTOCOL_DISCONNECT_CAUSES(GB_NAME_CASE) }
   return "DisconnectByServerReasonUnknown";
 }
 
+#undef GB_NAME_CASE
+
 DisconnectCause DisconnectCauseFromInt(std::int64_t value) {
-  if (value < 0 || value > 18) return DisconnectCause::DisconnectByServerReasonUnknown;
-  return static_cast<DisconnectCause>(value);
+#define GB_KNOWN(name, code) \
+  if (value == code) return DisconnectCause::name;
+  GB_PROTOCOL_DISCONNECT_CAUSES(GB_KNOWN)
+#undef GB_KNOWN
+  return DisconnectCause::DisconnectByServerReasonUnknown;
+}
+
+namespace {
+
+// Per parameter key: 0 unknown, 1 any value, otherwise the ValueType + 2.
+struct AnyValue {};
+constexpr std::uint8_t TypeCode(ValueType type) { return static_cast<std::uint8_t>(static_cast<int>(type) + 2); }
+constexpr std::uint8_t TypeCode(AnyValue) { return 1; }
+
+constexpr std::array<std::uint8_t, 256> kParamTypes = [] {
+  std::array<std::uint8_t, 256> t{};
+  using enum ValueType;
+  constexpr AnyValue Any;
+#define GB_PARAM_TYPE(name, key, type) t[key] = TypeCode(type);
+  GB_PROTOCOL_PARAMETERS(GB_PARAM_TYPE)
+#undef GB_PARAM_TYPE
+  return t;
+}();
+
+constexpr std::array<std::uint8_t, 256> kKnownOps = [] {
+  std::array<std::uint8_t, 256> t{};
+#define GB_KNOWN_OP(name, code, ...) t[code] = 1;
+  GB_PROTOCOL_OPERATIONS(GB_KNOWN_OP)
+#undef GB_KNOWN_OP
+  return t;
+}();
+
+}  // namespace
+
+std::optional<ValueType> ParamKeyType(ParamKey key) {
+  std::uint8_t t = kParamTypes[static_cast<std::uint8_t>(key)];
+  if (t < 2) return std::nullopt;
+  return static_cast<ValueType>(t - 2);
+}
+
+bool IsKnownOpCode(std::uint8_t code) { return kKnownOps[code] != 0; }
+
+std::span<const ParamKey> RequiredParams(OpCode op) {
+  using enum ParamKey;
+  switch (op) {
+// A trailing filler keeps the array non-empty for operations without required parameters.
+#define GB_REQUIRED(name, code, ...)                                       \
+  case OpCode::name: {                                                     \
+    static constexpr ParamKey keys[] = {__VA_ARGS__ __VA_OPT__(, ) AppId}; \
+    return std::span<const ParamKey>(keys, std::size(keys) - 1);           \
+  }
+    GB_PROTOCOL_OPERATIONS(GB_REQUIRED)
+#undef GB_REQUIRED
+  }
+  return {};
+}
+
+bool CheckRequestParams(OpCode op, std::span<const std::pair<ParamKey, Value>> params,
+                        std::string& error) {
+  for (ParamKey key : RequiredParams(op)) {
+    bool present = false;
+    for (const auto& [k, v] : params) present = present || k == key;
+    if (!present) {
+      error = std::string(OpCodeName(op)) + " needs the parameter " + ParamKeyName(key);
+      return false;
+    }
+  }
+  for (const auto& [key, value] : params) {
+    std::optional<ValueType> type = ParamKeyType(key);
+    if (type && value.type() != *type) {
+      error = std::string("Parameter ") + ParamKeyName(key) + " must be " + ValueTypeName(*type) +
+              ", not " + ValueTypeName(value.type());
+      return false;
+    }
+  }
+  return true;
+}
+
+std::span<const ReservedPropertyKey> ReservedPropertyKeys() {
+  using enum ValueType;
+  static constexpr ReservedPropertyKey keys[] = {
+#define GB_RESERVED(name, key, on, type) {key, #on[0] == 'R', type},
+      GB_PROTOCOL_PROPERTY_KEYS(GB_RESERVED)
+#undef GB_RESERVED
+  };
+  return keys;
 }
 
 }  // namespace gb

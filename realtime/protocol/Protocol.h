@@ -2,7 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
+
+#include "realtime/codec/Value.h"
+#include "realtime/protocol/ProtocolTable.h"
 
 namespace gb {
 
@@ -12,158 +18,70 @@ namespace gb {
 inline constexpr std::int32_t kViewIdsPerActor = 1000;
 inline constexpr std::size_t kMaxViewsPerObject = 64;
 
-// Codes of the wire protocol; docs/protocol.md describes each with its parameters.
+// Codes of the wire protocol, generated from ProtocolTable.h; docs/protocol.md describes each
+// with its parameters.
 
 enum class MessageKind : std::uint8_t { Request = 1, Response = 2, Event = 3 };
 
+#define GB_ENUMERATOR(name, code, ...) name = code,
+
 // Requests from a client; each is answered by a response with the same code.
-enum class OpCode : std::uint8_t {
-  GetRegions = 1,
-  Ping = 2,
-  Authenticate = 3,
-  JoinLobby = 4,
-  LeaveLobby = 5,
-  CreateRoom = 6,
-  JoinRoom = 7,
-  JoinRandomRoom = 8,
-  LeaveRoom = 9,
-  SetProperties = 10,
-  ChangeMasterClient = 11,
-  RaiseEvent = 12,
-  Rpc = 13,
-  Instantiate = 14,
-  Destroy = 15,
-  Transform = 16,
-};
+enum class OpCode : std::uint8_t { GB_PROTOCOL_OPERATIONS(GB_ENUMERATOR) };
 
 // Messages from the server that answer no request.
-enum class EventCode : std::uint8_t {
-  RoomList = 1,
-  RoomListUpdate = 2,
-  AppStats = 3,
-  Join = 4,
-  Leave = 5,
-  MasterClientSwitched = 6,
-  PropertiesChanged = 7,
-  CustomEvent = 8,
-  Rpc = 9,
-  Instantiate = 10,
-  Destroy = 11,
-  Transform = 12,
-};
+enum class EventCode : std::uint8_t { GB_PROTOCOL_EVENTS(GB_ENUMERATOR) };
 
 // Parameter keys of requests, responses and events.
-enum class ParamKey : std::uint8_t {
-  AppId = 1,
-  UserId = 2,
-  Nickname = 3,
-  RoomName = 4,
-  Password = 5,
-  MaxPlayers = 6,
-  IsOpen = 7,
-  IsVisible = 8,
-  LobbyKeys = 9,
-  PublishUserId = 10,
-  RoomProperties = 11,
-  PlayerProperties = 12,
-  ExpectedProperties = 13,
-  ActorNr = 14,
-  ActorList = 15,
-  MasterClient = 16,
-  TargetActor = 17,
-  Properties = 18,
-  Sender = 19,
-  EventCode = 20,
-  Data = 21,
-  Receivers = 22,
-  TargetActors = 23,
-  ViewId = 24,
-  Method = 25,
-  Arguments = 26,
-  Template = 27,
-  ViewIds = 28,
-  Owner = 29,
-  Position = 30,
-  Rotation = 31,
-  Group = 32,
-  RoomList = 33,
-  RegionCodes = 34,
-  RegionAddresses = 35,
-  PlayersOnline = 36,
-  PlayersInRooms = 37,
-  RoomCount = 38,
-  Cause = 39,
-  Timestamp = 40,
-  Transforms = 41,
-  HasPassword = 42,
-  Removed = 43,
-  PlayerCount = 44,
-};
+enum class ParamKey : std::uint8_t { GB_PROTOCOL_PARAMETERS(GB_ENUMERATOR) };
 
 // Who receives a relayed event or RPC.
 enum class ReceiverGroup : std::uint8_t { Others = 0, All = 1, MasterClient = 2, Actors = 3 };
 
 // Result of an operation, carried by every response.
-enum class ReturnCode : std::int16_t {
-  Ok = 0,
-  InvalidOperation = 1,
-  InvalidParameters = 2,
-  NotAllowedInCurrentState = 3,
-  InvalidAuthentication = 4,
-  RoomNameTaken = 5,
-  RoomFull = 6,
-  RoomClosed = 7,
-  RoomNotFound = 8,
-  NoMatchFound = 9,
-  InvalidPassword = 10,
-  NotPermitted = 11,
-  LimitReached = 12,
-  InternalError = 13,
-};
+enum class ReturnCode : std::int16_t { GB_PROTOCOL_RETURN_CODES(GB_ENUMERATOR) };
 
 // Why a connection ended, as the clients report it (numbers are part of the protocol).
-enum class DisconnectCause : std::int32_t {
-  None = 0,
-  ExceptionOnConnect = 1,
-  Exception = 2,
-  ServerTimeout = 3,
-  ClientTimeout = 4,
-  DisconnectByServerLogic = 5,
-  DisconnectByServerReasonUnknown = 6,
-  InvalidAuthentication = 7,
-  CustomAuthenticationFailed = 8,
-  AuthenticationTicketExpired = 9,
-  MaxCcuReached = 10,
-  InvalidRegion = 11,
-  OperationNotAllowedInCurrentState = 12,
-  DisconnectByClientLogic = 13,
-  DisconnectByOperationLimit = 14,
-  DisconnectByDisconnectMessage = 15,
-  // A request larger than the accepted message size, more than once.
-  MessageTooLarge = 16,
-  // The peer read too slowly: its outgoing queue grew past the limit.
-  SendQueueFull = 17,
-  // The peer connected but did not authenticate within the deadline.
-  AuthenticationTimeout = 18,
-};
+enum class DisconnectCause : std::int32_t { GB_PROTOCOL_DISCONNECT_CAUSES(GB_ENUMERATOR) };
+
+#undef GB_ENUMERATOR
 
 const char* OpCodeName(OpCode code);
 const char* EventCodeName(EventCode code);
+const char* ParamKeyName(ParamKey key);
 const char* ReturnCodeName(ReturnCode code);
 // "ClientTimeout"; unknown numbers give "DisconnectByServerReasonUnknown".
 const char* DisconnectCauseName(DisconnectCause cause);
 DisconnectCause DisconnectCauseFromInt(std::int64_t value);
 
-// Reserved property keys the service itself interprets.
+// The value type a parameter carries; nullopt for a parameter that takes any value (Data) or
+// a key the protocol does not know.
+std::optional<ValueType> ParamKeyType(ParamKey key);
+// Parameters an operation cannot do without.
+std::span<const ParamKey> RequiredParams(OpCode op);
+bool IsKnownOpCode(std::uint8_t code);
+
+// Checks a request's parameters against the tables: every required one present and every known
+// one of its declared type. False with a message naming the parameter otherwise.
+bool CheckRequestParams(OpCode op, std::span<const std::pair<ParamKey, Value>> params,
+                        std::string& error);
+
+// Reserved property keys the service itself interprets. Room "RP" is true when the room has a
+// password; writing a string there sets the password, which the server keeps and never
+// publishes. Room "_sc" names the scene every client of the room loads (written by the master
+// client). Player "_pt" is the team code byte of the team extension (0 or absent = no team).
 namespace PropertyKeys {
-// Room: true when the room has a password. Writing a string here sets the password, which
-// the server keeps and never publishes.
-inline constexpr const char* Password = "RP";
-// Room: name of the scene every client of the room loads (written by the master client).
-inline constexpr const char* LoadedScene = "_sc";
-// Player: team code byte of the team extension (0 or absent = no team).
-inline constexpr const char* Team = "_pt";
+#define GB_PROPERTY_KEY(name, key, on, type) inline constexpr const char* name = key;
+GB_PROTOCOL_PROPERTY_KEYS(GB_PROPERTY_KEY)
+#undef GB_PROPERTY_KEY
 }  // namespace PropertyKeys
+
+// One reserved property key with where it lives and the type the service publishes.
+struct ReservedPropertyKey {
+  const char* key;
+  bool onRoom;  // false: a player property
+  ValueType type;
+};
+std::span<const ReservedPropertyKey> ReservedPropertyKeys();
 
 // Wire channels. Reliable messages are delivered in order per sender.
 enum class Channel : std::uint8_t { Reliable = 0, Unreliable = 1 };

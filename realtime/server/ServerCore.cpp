@@ -4,12 +4,34 @@
 #include <spdlog/sinks/null_sink.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "realtime/codec/Codec.h"
+#include "realtime/protocol/MessageWriter.h"
+#include "realtime/server/LogText.h"
 
 namespace gb {
 
 namespace {
 
 std::string Describe(PeerId id) { return "peer " + std::to_string(id); }
+
+// Refusals of one peer that reach the log; the rest are only counted, so that a hostile peer
+// cannot flood it.
+constexpr std::uint32_t kLoggedWarnings = 5;
+// Send failures logged per second.
+constexpr std::uint32_t kLoggedSendFailuresPerSecond = 10;
+// Oversized requests a peer may send before it is closed with MessageTooLarge.
+constexpr std::uint32_t kOversizeAllowed = 1;
+// Bytes of a join result kept for what is not the room's properties (actor entries, flags,
+// names): a quarter of a message, at most 1 KiB.
+std::size_t RoomPropertiesLimit(std::size_t maxMessageSize) {
+  return maxMessageSize - std::min<std::size_t>(1024, maxMessageSize / 4);
+}
+// Bytes of a room list message besides its entries.
+constexpr std::size_t kRoomListOverhead = 16;
+
+std::string Bytes(std::size_t n) { return std::to_string(n) + " bytes"; }
 
 }  // namespace
 
@@ -30,6 +52,13 @@ std::size_t ServerCore::roomCount() const {
   return n;
 }
 
+std::size_t ServerCore::roomStateBytes() const {
+  std::size_t n = 0;
+  for (const auto& [id, app] : apps_)
+    for (const auto& [name, room] : app.rooms) n += room->StateBytes();
+  return n;
+}
+
 std::size_t ServerCore::playersInRooms() const {
   std::size_t n = 0;
   for (const auto& [id, peer] : peers_) n += peer.room.empty() ? 0 : 1;
@@ -46,8 +75,11 @@ void ServerCore::Update(double now) {
       case TransportEvent::Type::Disconnected: OnDisconnected(e.peer); break;
       case TransportEvent::Type::Received: OnReceived(e.peer, e.bytes, e.channel); break;
     }
+    KickOverfull();
   }
+  ExpireUnauthenticated();
   FlushLobbies();
+  KickOverfull();
   transport_.Flush();
 }
 
@@ -59,6 +91,7 @@ void ServerCore::Shutdown() {
     auto it = peers_.find(id);
     if (it != peers_.end()) Kick(it->second, DisconnectCause::DisconnectByServerLogic);
   }
+  overfull_.clear();
   transport_.Flush();
 }
 
@@ -71,8 +104,11 @@ void ServerCore::OnConnected(PeerId id) {
   }
   Peer& p = peers_[id];
   p.id = id;
+  p.connectedAt = now_;
   p.tokens = config_.maxOpsPerSecond;
+  p.byteTokens = static_cast<double>(config_.maxBytesPerSecond);
   p.lastRefill = now_;
+  unauthenticated_.emplace_back(now_, id);
   log_->debug("Connected {}", Describe(id));
 }
 
@@ -83,7 +119,8 @@ void ServerCore::OnDisconnected(PeerId id) {
   if (!p.room.empty()) LeaveRoom(p);
   if (p.authenticated) {
     AppOf(p).lobby.erase(id);
-    log_->info("Disconnected {} (user {})", Describe(id), p.userId);
+    --AppOf(p).online;
+    log_->info("Disconnected {} (user {})", Describe(id), p.logName);
   }
   peers_.erase(it);
 }
@@ -95,49 +132,97 @@ void ServerCore::Kick(Peer& peer, DisconnectCause cause) {
   OnDisconnected(id);
 }
 
+void ServerCore::ExpireUnauthenticated() {
+  while (!unauthenticated_.empty() &&
+         now_ - unauthenticated_.front().first >= config_.authenticationTimeout) {
+    auto [since, id] = unauthenticated_.front();
+    unauthenticated_.pop_front();
+    auto it = peers_.find(id);
+    // The id may have been closed and given to a newer connection since.
+    if (it == peers_.end() || it->second.authenticated || it->second.connectedAt != since) continue;
+    ++stats_.authenticationTimeouts;
+    log_->info("Closing {}: not authenticated within {} s", Describe(id), config_.authenticationTimeout);
+    Kick(it->second, DisconnectCause::AuthenticationTimeout);
+  }
+}
+
+void ServerCore::KickOverfull() {
+  while (!overfull_.empty()) {
+    PeerId id = *overfull_.begin();
+    overfull_.erase(overfull_.begin());
+    auto it = peers_.find(id);
+    if (it == peers_.end()) continue;
+    ++stats_.sendQueueKicks;
+    log_->warn("Closing {} (user {}): {} queued for it, more than the limit of {}", Describe(id),
+               it->second.logName, Bytes(transport_.QueuedBytes(id)), Bytes(config_.maxSendQueueBytes));
+    Kick(it->second, DisconnectCause::SendQueueFull);
+  }
+}
+
+void ServerCore::Warn(Peer& peer, const std::string& text) {
+  if (++peer.warnings > kLoggedWarnings) return;
+  log_->warn("{} (user {}): {}{}", Describe(peer.id), peer.logName, text,
+             peer.warnings == kLoggedWarnings ? "; further refusals of this peer are not logged" : "");
+}
+
+bool ServerCore::Spend(Peer& p, std::size_t bytes) {
+  double elapsed = now_ - p.lastRefill;
+  p.lastRefill = now_;
+  p.tokens = std::min(config_.maxOpsPerSecond, p.tokens + elapsed * config_.maxOpsPerSecond);
+  double byteRate = static_cast<double>(config_.maxBytesPerSecond);
+  p.byteTokens = std::min(byteRate, p.byteTokens + elapsed * byteRate);
+  p.tokens -= 1;
+  p.byteTokens -= static_cast<double>(bytes);
+  if (p.tokens >= 0 && p.byteTokens >= 0) return true;
+  ++stats_.operationLimitKicks;
+  if (p.tokens < 0)
+    log_->warn("Closing {} (user {}): more than {} operations per second", Describe(p.id), p.logName,
+               config_.maxOpsPerSecond);
+  else
+    log_->warn("Closing {} (user {}): more than {} per second", Describe(p.id), p.logName,
+               Bytes(config_.maxBytesPerSecond));
+  Kick(p, DisconnectCause::DisconnectByOperationLimit);
+  return false;
+}
+
 void ServerCore::OnReceived(PeerId id, std::span<const std::uint8_t> bytes, Channel channel) {
   auto it = peers_.find(id);
   if (it == peers_.end()) return;
   Peer& p = it->second;
   ++stats_.messages;
 
-  // Every message, good or bad, spends one operation.
-  p.tokens = std::min(config_.maxOpsPerSecond,
-                      p.tokens + (now_ - p.lastRefill) * config_.maxOpsPerSecond);
-  p.lastRefill = now_;
-  p.tokens -= 1;
-  if (p.tokens < 0) {
-    ++stats_.operationLimitKicks;
-    log_->warn("Closing {} (user {}): more than {} operations per second", Describe(id), p.userId,
-               config_.maxOpsPerSecond);
-    Kick(p, DisconnectCause::DisconnectByOperationLimit);
-    return;
-  }
-  // A peer's first few refusals are logged; the rest only counted, so a hostile peer cannot
-  // flood the log.
-  constexpr std::uint32_t kLoggedRefusals = 5;
-  auto refused = [&](const std::string& why) {
-    if (++p.malformed <= kLoggedRefusals)
-      log_->warn("Refused a message of {} bytes from {} (user {}): {}{}", bytes.size(), Describe(id),
-                 p.userId, why,
-                 p.malformed == kLoggedRefusals ? "; further refusals of this peer are not logged" : "");
-  };
+  // Every message, good or bad, spends one operation and its bytes.
+  if (!Spend(p, bytes.size())) return;
   if (bytes.size() > config_.maxMessageSize) {
     ++stats_.oversize;
-    return refused("larger than the limit of " + std::to_string(config_.maxMessageSize) + " bytes");
+    std::string why = "a request of " + Bytes(bytes.size()) + " is larger than the limit of " +
+                      Bytes(config_.maxMessageSize);
+    if (++p.oversize > kOversizeAllowed) {
+      ++stats_.oversizeKicks;
+      log_->warn("Closing {} (user {}): {}, again", Describe(id), p.logName, why);
+      return Kick(p, DisconnectCause::MessageTooLarge);
+    }
+    Warn(p, "refused " + why);
+    // The sender learns which of its requests was refused.
+    if (bytes.size() >= 2 && bytes[0] == static_cast<std::uint8_t>(MessageKind::Request))
+      Respond(p, static_cast<OpCode>(bytes[1]), ReturnCode::LimitReached,
+              "The request of " + Bytes(bytes.size()) + " is larger than the limit of " +
+                  Bytes(config_.maxMessageSize));
+    return;
   }
   Message m;
   std::string error;
   if (!Message::Decode(bytes, m, error) || m.kind != MessageKind::Request) {
     ++stats_.malformed;
-    return refused(error.empty() ? "not a request" : "malformed: " + error);
+    return Warn(p, "refused a message of " + Bytes(bytes.size()) + ": " +
+                       (error.empty() ? "not a request" : "malformed: " + error));
   }
   Handle(p, m, channel);
 }
 
 void ServerCore::Respond(Peer& peer, OpCode op, ReturnCode rc, const std::string& text) {
   if (rc != ReturnCode::Ok)
-    log_->debug("{} of {} refused: {} ({})", OpCodeName(op), Describe(peer.id), text,
+    log_->debug("{} of {} refused: {} ({})", OpCodeName(op), Describe(peer.id), LogText(text, 160),
                 ReturnCodeName(rc));
   Send(peer.id, Message::Response(op, rc, text));
 }
@@ -145,7 +230,30 @@ void ServerCore::Respond(Peer& peer, OpCode op, ReturnCode rc, const std::string
 void ServerCore::Send(PeerId peer, const Message& m, Channel channel) {
   scratch_.clear();
   m.EncodeTo(scratch_);
-  transport_.Send(peer, scratch_, channel);
+  SendBytes(peer, scratch_, channel);
+}
+
+void ServerCore::SendBytes(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel) {
+  if (bytes.size() > config_.maxMessageSize)
+    return SendFailed(peer, "a message of " + Bytes(bytes.size()) + " passes the limit of " +
+                                Bytes(config_.maxMessageSize));
+  if (!transport_.Send(peer, bytes, channel))
+    return SendFailed(peer, "the transport refused a message of " + Bytes(bytes.size()));
+  if (transport_.QueuedBytes(peer) > config_.maxSendQueueBytes) overfull_.insert(peer);
+}
+
+void ServerCore::SendFailed(PeerId peer, const std::string& why) {
+  ++stats_.sendFailures;
+  double second = std::floor(now_);
+  if (second != sendFailureSecond_) {
+    sendFailureSecond_ = second;
+    sendFailuresLogged_ = 0;
+  }
+  if (++sendFailuresLogged_ <= kLoggedSendFailuresPerSecond)
+    log_->error("Send to {} failed: {}{}", Describe(peer), why,
+                sendFailuresLogged_ == kLoggedSendFailuresPerSecond
+                    ? "; further failures this second are only counted"
+                    : "");
 }
 
 bool ServerCore::AppAllowed(const std::string& appId) const {
@@ -161,6 +269,31 @@ ServerRoom* ServerCore::RoomOf(const Peer& peer) {
 
 void ServerCore::Handle(Peer& peer, const Message& m, Channel channel) {
   OpCode op = m.op();
+  if (!IsKnownOpCode(m.code))
+    return Respond(peer, op, ReturnCode::InvalidOperation,
+                   "Unknown operation " + std::to_string(m.code));
+  // Parameters are checked against the protocol's table once the connection's state allows
+  // the operation, before anything else happens.
+  auto invalid = [&] {
+    std::string error;
+    if (!CheckRequestParams(op, m.params.entries(), error)) {
+      Respond(peer, op, ReturnCode::InvalidParameters, error);
+      return true;
+    }
+    auto tooLong = [&](ParamKey key, std::size_t max, const char* what) {
+      const std::string* s = m.params.GetPtr<std::string>(key);
+      if (!s || s->size() <= max) return false;
+      Respond(peer, op, ReturnCode::InvalidParameters,
+              std::string(what) + " of " + Bytes(s->size()) + " is longer than the limit of " +
+                  Bytes(max));
+      return true;
+    };
+    return tooLong(ParamKey::UserId, config_.maxUserIdLength, "A user id") ||
+           tooLong(ParamKey::Nickname, config_.maxNicknameLength, "A nickname") ||
+           tooLong(ParamKey::RoomName, config_.maxRoomNameLength, "A room name");
+  };
+  bool beforeAuthentication = op == OpCode::GetRegions || op == OpCode::Ping || op == OpCode::Authenticate;
+  if (beforeAuthentication && invalid()) return;
   switch (op) {
     case OpCode::GetRegions: return OpGetRegions(peer, m);
     case OpCode::Ping: {
@@ -174,6 +307,9 @@ void ServerCore::Handle(Peer& peer, const Message& m, Channel channel) {
   if (!peer.authenticated)
     return Respond(peer, op, ReturnCode::NotAllowedInCurrentState,
                    std::string(OpCodeName(op)) + " needs an authenticated connection");
+  bool outsideRooms = op == OpCode::JoinLobby || op == OpCode::LeaveLobby || op == OpCode::CreateRoom ||
+                      op == OpCode::JoinRoom || op == OpCode::JoinRandomRoom;
+  if (outsideRooms && invalid()) return;
   switch (op) {
     case OpCode::JoinLobby: return OpJoinLobby(peer);
     case OpCode::LeaveLobby:
@@ -189,6 +325,7 @@ void ServerCore::Handle(Peer& peer, const Message& m, Channel channel) {
   if (!room)
     return Respond(peer, op, ReturnCode::NotAllowedInCurrentState,
                    std::string(OpCodeName(op)) + " needs to be in a room");
+  if (invalid()) return;
   switch (op) {
     case OpCode::LeaveRoom:
       LeaveRoom(peer);
@@ -200,18 +337,17 @@ void ServerCore::Handle(Peer& peer, const Message& m, Channel channel) {
     case OpCode::Instantiate: return OpInstantiate(peer, *room, m);
     case OpCode::Destroy: return OpDestroy(peer, *room, m);
     case OpCode::Transform: return OpTransform(peer, *room, m);
-    default:
-      return Respond(peer, op, ReturnCode::InvalidOperation,
-                     "Unknown operation " + std::to_string(m.code));
+    default: break;
   }
 }
 
 void ServerCore::OpGetRegions(Peer& peer, const Message& m) {
   std::string appId = m.params.Get<std::string>(ParamKey::AppId);
   if (!AppAllowed(appId)) {
-    log_->warn("Refused region list to {}: unknown application id \"{}\"", Describe(peer.id), appId);
+    log_->warn("Refused region list to {}: unknown application id \"{}\"", Describe(peer.id),
+               LogText(appId));
     Respond(peer, OpCode::GetRegions, ReturnCode::InvalidAuthentication,
-            "Unknown application id \"" + appId + "\"");
+            "Unknown application id \"" + LogText(appId) + "\"");
     return Kick(peer, DisconnectCause::InvalidAuthentication);
   }
   ValueArray codes, addresses;
@@ -230,20 +366,22 @@ void ServerCore::OpAuthenticate(Peer& peer, const Message& m) {
                    "Already authenticated");
   std::string appId = m.params.Get<std::string>(ParamKey::AppId);
   if (!AppAllowed(appId)) {
-    log_->warn("Refused {}: unknown application id \"{}\"", Describe(peer.id), appId);
+    log_->warn("Refused {}: unknown application id \"{}\"", Describe(peer.id), LogText(appId));
     Respond(peer, OpCode::Authenticate, ReturnCode::InvalidAuthentication,
-            "Unknown application id \"" + appId + "\"");
+            "Unknown application id \"" + LogText(appId) + "\"");
     return Kick(peer, DisconnectCause::InvalidAuthentication);
   }
   peer.authenticated = true;
   peer.appId = appId;
+  ++AppOf(peer).online;
   peer.userId = m.params.Get<std::string>(ParamKey::UserId);
   if (peer.userId.empty() && config_.assignUserIds) {
     static constexpr char kHex[] = "0123456789abcdef";
     for (int i = 0; i < 32; ++i) peer.userId += kHex[random_() % 16];
   }
+  peer.logName = LogText(peer.userId);
   peer.nickname = m.params.Get<std::string>(ParamKey::Nickname);
-  log_->info("Connected {}: user {} of application {}", Describe(peer.id), peer.userId, appId);
+  log_->info("Connected {}: user {} of application {}", Describe(peer.id), peer.logName, appId);
   Send(peer.id, Message::Response(OpCode::Authenticate).With(ParamKey::UserId, peer.userId));
 }
 
@@ -258,13 +396,13 @@ void ServerCore::OpJoinLobby(Peer& peer) {
   peer.inLobby = true;
   app.lobby.insert(peer.id);
   Respond(peer, OpCode::JoinLobby, ReturnCode::Ok, "");
-  ValueArray list;
+  std::vector<std::span<const std::uint8_t>> list;
   for (const auto& [name, room] : app.rooms)
     if (room->isVisible) {
-      list.push_back(room->LobbyEntry(false));
+      list.push_back(room->EncodedLobbyEntry());
       room->listed = true;
     }
-  SendRoomList({peer.id}, EventCode::RoomList, std::move(list));
+  SendRoomList({peer.id}, EventCode::RoomList, list);
   SendStats(app, {peer.id});
 }
 
@@ -282,9 +420,7 @@ namespace {
 // Reads lobby keys from an object array of strings; false when anything else is in it.
 bool ReadKeys(const Value* v, std::vector<std::string>& keys) {
   if (!v) return true;
-  const ValueArray* a = v->Get<ValueArray>();
-  if (!a) return false;
-  for (const Value& k : *a) {
+  for (const Value& k : *v->Get<ValueArray>()) {
     const std::string* s = k.Get<std::string>();
     if (!s) return false;
     keys.push_back(*s);
@@ -292,17 +428,33 @@ bool ReadKeys(const Value* v, std::vector<std::string>& keys) {
   return true;
 }
 
+// The type a reserved property key takes from clients, or nullopt for any other key. "RP"
+// takes the new password; the server publishes a bool in its place.
+std::optional<ValueType> WrittenType(std::string_view key, bool onRoom) {
+  if (onRoom && key == PropertyKeys::Password) return ValueType::String;
+  for (const ReservedPropertyKey& k : ReservedPropertyKeys())
+    if (k.onRoom == onRoom && key == k.key) return k.type;
+  return std::nullopt;
+}
+
+// The first reserved key in props whose value is not of the type the key takes, or nullptr.
+const char* MistypedReserved(const Table& props, bool onRoom) {
+  for (const ReservedPropertyKey& k : ReservedPropertyKeys()) {
+    if (k.onRoom != onRoom) continue;
+    const Value* v = props.Find(k.key);
+    if (!v) continue;
+    // A null removes a key, except for the password, which only a string changes.
+    bool passwordKey = onRoom && std::string_view(k.key) == PropertyKeys::Password;
+    if (v->isNull() ? passwordKey : v->type() != *WrittenType(k.key, onRoom)) return k.key;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-bool ServerCore::RefusedToEnter(Peer& peer, OpCode op, const Message& m) {
+bool ServerCore::RefusedToEnter(Peer& peer, OpCode op) {
   if (!peer.room.empty()) {
     Respond(peer, op, ReturnCode::NotAllowedInCurrentState, "Already in a room");
-    return true;
-  }
-  if (const Table* props = m.params.GetPtr<Table>(ParamKey::PlayerProperties);
-      props && props->size() > config_.maxPropertyKeys) {
-    Respond(peer, op, ReturnCode::LimitReached,
-            "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
     return true;
   }
   return false;
@@ -310,7 +462,7 @@ bool ServerCore::RefusedToEnter(Peer& peer, OpCode op, const Message& m) {
 
 void ServerCore::OpCreateRoom(Peer& peer, const Message& m) {
   constexpr OpCode op = OpCode::CreateRoom;
-  if (RefusedToEnter(peer, op, m)) return;
+  if (RefusedToEnter(peer, op)) return;
   App& app = AppOf(peer);
   auto room = std::make_unique<ServerRoom>();
   room->name = m.params.Get<std::string>(ParamKey::RoomName);
@@ -325,33 +477,51 @@ void ServerCore::OpCreateRoom(Peer& peer, const Message& m) {
   room->isOpen = m.params.Get<bool>(ParamKey::IsOpen, true);
   room->isVisible = m.params.Get<bool>(ParamKey::IsVisible, true);
   room->publishUserId = m.params.Get<bool>(ParamKey::PublishUserId, false);
-  if (!ReadKeys(m.params.Find(ParamKey::LobbyKeys), room->lobbyKeys))
+  std::vector<std::string> lobbyKeys;
+  if (!ReadKeys(m.params.Find(ParamKey::LobbyKeys), lobbyKeys))
     return Respond(peer, op, ReturnCode::InvalidParameters, "Lobby keys must be strings");
-  if (const Table* props = m.params.GetPtr<Table>(ParamKey::RoomProperties)) room->properties = *props;
-  if (room->properties.size() > config_.maxPropertyKeys)
+  if (lobbyKeys.size() > config_.maxPropertyKeys)
+    return Respond(peer, op, ReturnCode::LimitReached,
+                   "A room lists at most " + std::to_string(config_.maxPropertyKeys) + " lobby keys");
+  room->SetLobbyKeys(std::move(lobbyKeys));
+  const Table* props = m.params.GetPtr<Table>(ParamKey::RoomProperties);
+  if (props && props->size() > config_.maxPropertyKeys)
     return Respond(peer, op, ReturnCode::LimitReached,
                    "A room holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
+  if (props)
+    if (const char* key = MistypedReserved(*props, true))
+      return Respond(peer, op, ReturnCode::InvalidParameters,
+                     std::string("Room property \"") + key + "\" has the wrong type");
   room->password = m.params.Get<std::string>(ParamKey::Password);
-  if (Value* rp = room->properties.Find(PropertyKeys::Password)) {
-    if (const std::string* s = rp->Get<std::string>()) room->password = *s;
-    room->properties.Erase(PropertyKeys::Password);
+  if (props) {
+    for (const TableEntry& e : *props) {
+      if (e.value.isNull())
+        return Respond(peer, op, ReturnCode::InvalidParameters,
+                       "Room property \"" + LogText(e.key) + "\" is null");
+      if (e.key == PropertyKeys::Password)
+        room->password = *e.value.Get<std::string>();
+      else
+        room->SetProperty(e.key, e.value);
+    }
   }
   if (m.params.Has(ParamKey::Password) || !room->password.empty())
-    room->properties.Set(PropertyKeys::Password, Value(!room->password.empty()));
-  for (auto it = room->properties.begin(); it != room->properties.end(); ++it)
-    if (it->value.isNull()) return Respond(peer, op, ReturnCode::InvalidParameters,
-                                           "Room property \"" + it->key + "\" is null");
+    room->SetProperty(PropertyKeys::Password, Value(!room->password.empty()));
+  if (room->propertyWireBytes() > RoomPropertiesLimit(config_.maxMessageSize))
+    return Respond(peer, op, ReturnCode::LimitReached,
+                   "Room properties of " + Bytes(room->propertyWireBytes()) +
+                       " would not fit in a join result");
+  if (room->StateBytes() > config_.maxRoomBytes)
+    return Respond(peer, op, ReturnCode::LimitReached,
+                   "Room properties take " + Bytes(room->StateBytes()) + ", more than the limit of " +
+                       Bytes(config_.maxRoomBytes));
   room->sequence = nextRoomSequence_++;
   ServerRoom& r = *room;
-  app.rooms.emplace(r.name, std::move(room));
-  log_->info("Room \"{}\" created by user {} (limit {}, {})", r.name, peer.userId, r.maxPlayers,
-             r.password.empty() ? "no password" : "with password");
-  EnterRoom(peer, r, op, m);
+  EnterRoom(peer, r, op, m, std::move(room));
 }
 
 void ServerCore::OpJoinRoom(Peer& peer, const Message& m) {
   constexpr OpCode op = OpCode::JoinRoom;
-  if (RefusedToEnter(peer, op, m)) return;
+  if (RefusedToEnter(peer, op)) return;
   App& app = AppOf(peer);
   std::string name = m.params.Get<std::string>(ParamKey::RoomName);
   auto it = app.rooms.find(name);
@@ -370,101 +540,158 @@ void ServerCore::OpJoinRoom(Peer& peer, const Message& m) {
 
 void ServerCore::OpJoinRandomRoom(Peer& peer, const Message& m) {
   constexpr OpCode op = OpCode::JoinRandomRoom;
-  if (RefusedToEnter(peer, op, m)) return;
+  if (RefusedToEnter(peer, op)) return;
   App& app = AppOf(peer);
-  Table expected;
-  if (const Table* t = m.params.GetPtr<Table>(ParamKey::ExpectedProperties)) expected = *t;
+  static const Table kNone;
+  const Table* expected = m.params.GetPtr<Table>(ParamKey::ExpectedProperties);
+  if (!expected) expected = &kNone;
   std::int32_t maxPlayers = m.params.Get<std::int32_t>(ParamKey::MaxPlayers, 0);
   ServerRoom* best = nullptr;
-  for (auto& [name, room] : app.rooms) {
-    // Rooms with a password are never joined at random: the password would be bypassed.
-    if (!room->isOpen || !room->isVisible || room->IsFull() || !room->password.empty()) continue;
-    if (maxPlayers != 0 && room->maxPlayers != maxPlayers) continue;
-    if (!room->MatchesExpected(expected)) continue;
-    if (!best || room->sequence < best->sequence) best = room.get();
-  }
+  // No room holds more keys than the limit, so a longer expectation matches none.
+  if (expected->size() <= config_.maxPropertyKeys)
+    for (auto& [name, room] : app.rooms) {
+      // Rooms with a password are never joined at random: the password would be bypassed.
+      if (!room->isOpen || !room->isVisible || room->IsFull() || !room->password.empty()) continue;
+      if (maxPlayers != 0 && room->maxPlayers != maxPlayers) continue;
+      if (!room->MatchesExpected(*expected)) continue;
+      if (!best || room->sequence < best->sequence) best = room.get();
+    }
   if (!best) return Respond(peer, op, ReturnCode::NoMatchFound, "No open room matches");
   EnterRoom(peer, *best, op, m);
 }
 
-void ServerCore::EnterRoom(Peer& peer, ServerRoom& room, OpCode op, const Message& m) {
+bool ServerCore::EnterRoom(Peer& peer, ServerRoom& room, OpCode op, const Message& m,
+                           std::unique_ptr<ServerRoom> newRoom) {
+  RoomActor actor;
+  actor.actorNr = room.nextActorNr;
+  actor.peer = peer.id;
+  actor.userId = peer.userId;
+  const std::string* nick = m.params.GetPtr<std::string>(ParamKey::Nickname);
+  actor.nickname = nick ? *nick : peer.nickname;
+  if (const Table* props = m.params.GetPtr<Table>(ParamKey::PlayerProperties)) {
+    if (props->size() > config_.maxPropertyKeys) {
+      Respond(peer, op, ReturnCode::LimitReached,
+              "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
+      return false;
+    }
+    if (const char* key = MistypedReserved(*props, false)) {
+      Respond(peer, op, ReturnCode::InvalidParameters,
+              std::string("Player property \"") + key + "\" has the wrong type");
+      return false;
+    }
+    for (const TableEntry& e : *props)
+      if (!e.value.isNull()) {
+        actor.propertyBytes += PropertyCost(e.key, e.value);
+        actor.properties.AppendUnchecked(e.key, e.value);
+      }
+  }
+  if (actor.StateBytes() > config_.maxPeerBytes) {
+    Respond(peer, op, ReturnCode::LimitReached,
+            "Player properties and names take " + Bytes(actor.StateBytes()) +
+                ", more than the limit of " + Bytes(config_.maxPeerBytes));
+    return false;
+  }
+  if (room.StateBytes() + actor.StateBytes() > config_.maxRoomBytes) {
+    Respond(peer, op, ReturnCode::LimitReached,
+            "Room \"" + room.name + "\" cannot hold another " + Bytes(actor.StateBytes()) +
+                " within its limit of " + Bytes(config_.maxRoomBytes));
+    return false;
+  }
+
+  // The join result is built before anything changes: one that would not fit is refused.
+  std::vector<std::uint8_t> result;
+  {
+    MessageWriter w(result, MessageKind::Response, static_cast<std::uint8_t>(op));
+    w.Param(ParamKey::RoomName, Value(room.name));
+    w.Param(ParamKey::ActorNr, Value(actor.actorNr));
+    w.Param(ParamKey::MasterClient, Value(room.masterClient ? room.masterClient : actor.actorNr));
+    w.EncodedParam(ParamKey::RoomProperties, room.EncodedProperties(stats_.roomStateEncodes));
+    w.BeginArrayParam(ParamKey::ActorList, room.actors.size() + 1);
+    for (RoomActor& a : room.actors) w.Element(room.EncodedActorEntry(a));
+    std::vector<std::uint8_t> own;
+    Codec::EncodeTo(room.ActorEntry(actor, true), own);
+    w.Element(own);
+    w.Param(ParamKey::MaxPlayers, Value(room.maxPlayers));
+    w.Param(ParamKey::IsOpen, Value(room.isOpen));
+    w.Param(ParamKey::IsVisible, Value(room.isVisible));
+    w.Param(ParamKey::PublishUserId, Value(room.publishUserId));
+    ValueArray keys;
+    for (const std::string& k : room.lobbyKeys()) keys.emplace_back(k);
+    w.Param(ParamKey::LobbyKeys, Value(std::move(keys)));
+  }
+  if (result.size() > config_.maxMessageSize) {
+    Respond(peer, op, ReturnCode::LimitReached,
+            "The state of room \"" + room.name + "\" with you in it takes " + Bytes(result.size()) +
+                ", more than a message holds (" + Bytes(config_.maxMessageSize) + ")");
+    return false;
+  }
+
   App& app = AppOf(peer);
+  if (newRoom) {
+    log_->info("Room \"{}\" created by user {} (limit {}, {})", LogText(room.name), peer.logName,
+               room.maxPlayers, room.password.empty() ? "no password" : "with password");
+    app.rooms.emplace(room.name, std::move(newRoom));
+  }
   if (peer.inLobby) {
     peer.inLobby = false;
     app.lobby.erase(peer.id);
   }
-  RoomActor actor;
-  actor.actorNr = room.nextActorNr++;
-  actor.peer = peer.id;
-  actor.userId = peer.userId;
-  if (const std::string* nick = m.params.GetPtr<std::string>(ParamKey::Nickname)) peer.nickname = *nick;
-  actor.nickname = peer.nickname;
-  if (const Table* props = m.params.GetPtr<Table>(ParamKey::PlayerProperties))
-    for (const TableEntry& e : *props)
-      if (!e.value.isNull()) actor.properties.Set(e.key, e.value);
-  room.actors.push_back(actor);
-  if (room.masterClient == 0) room.masterClient = actor.actorNr;
+  ++room.nextActorNr;
+  peer.nickname = actor.nickname;
+  room.actors.push_back(std::move(actor));
+  RoomActor& joined = room.actors.back();
+  if (room.masterClient == 0) room.masterClient = joined.actorNr;
   peer.room = room.name;
-  peer.actorNr = actor.actorNr;
-  room.lobbyDirty = true;
+  ++app.inRooms;
+  peer.actorNr = joined.actorNr;
+  room.MarkLobbyChanged();
 
-  ValueArray list;
-  for (const RoomActor& a : room.actors)
-    list.push_back(room.ActorEntry(a, room.publishUserId || a.actorNr == actor.actorNr));
-  ValueArray keys;
-  for (const std::string& k : room.lobbyKeys) keys.emplace_back(k);
-  Send(peer.id, Message::Response(op)
-                    .With(ParamKey::RoomName, room.name)
-                    .With(ParamKey::ActorNr, actor.actorNr)
-                    .With(ParamKey::MasterClient, room.masterClient)
-                    .With(ParamKey::RoomProperties, room.properties)
-                    .With(ParamKey::ActorList, std::move(list))
-                    .With(ParamKey::MaxPlayers, room.maxPlayers)
-                    .With(ParamKey::IsOpen, room.isOpen)
-                    .With(ParamKey::IsVisible, room.isVisible)
-                    .With(ParamKey::PublishUserId, room.publishUserId)
-                    .With(ParamKey::LobbyKeys, std::move(keys)));
-  SendToRoom(room,
-             Message::Event(EventCode::Join)
-                 .With(ParamKey::ActorList,
-                       ValueArray{room.ActorEntry(room.actors.back(), room.publishUserId)}),
-             peer.id);
-  for (const CachedObject& o : room.cache) Send(peer.id, o.event);
-  log_->info("User {} joined room \"{}\" as actor {} ({} players)", peer.userId, room.name,
-             actor.actorNr, room.actors.size());
+  SendBytes(peer.id, result, Channel::Reliable);
+  if (room.actors.size() > 1) {
+    scratch_.clear();
+    MessageWriter w(scratch_, MessageKind::Event, static_cast<std::uint8_t>(EventCode::Join));
+    w.BeginArrayParam(ParamKey::ActorList, 1);
+    w.Element(room.EncodedActorEntry(joined));
+    for (const RoomActor& a : room.actors)
+      if (a.peer != peer.id) SendBytes(a.peer, scratch_, Channel::Reliable);
+  }
+  room.ForEachObject([&](const CachedObject& o) { SendBytes(peer.id, o.event, Channel::Reliable); });
+  log_->info("User {} joined room \"{}\" as actor {} ({} players)", peer.logName, LogText(room.name),
+             joined.actorNr, room.actors.size());
+  return true;
 }
 
 void ServerCore::LeaveRoom(Peer& peer) {
   App& app = AppOf(peer);
   auto it = app.rooms.find(peer.room);
   std::int32_t actorNr = peer.actorNr;
+  if (!peer.room.empty()) --app.inRooms;
   peer.room.clear();
   peer.actorNr = 0;
   if (it == app.rooms.end()) return;
   ServerRoom& room = *it->second;
+  // The leaver's objects go; room objects (owner 0) stay.
+  std::vector<std::int32_t> gone = room.RemoveObjectsOf(actorNr);
   room.actors.erase(std::remove_if(room.actors.begin(), room.actors.end(),
                                    [&](const RoomActor& a) { return a.actorNr == actorNr; }),
                     room.actors.end());
-  log_->info("User {} left room \"{}\" ({} players left)", peer.userId, room.name,
+  log_->info("User {} left room \"{}\" ({} players left)", peer.logName, LogText(room.name),
              room.actors.size());
   if (room.actors.empty()) {
-    if (room.listed) app.removed.push_back(room.LobbyEntry(true));
-    log_->info("Room \"{}\" closed: no players left", room.name);
+    if (room.listed) {
+      std::vector<std::uint8_t> entry;
+      Codec::EncodeTo(room.LobbyEntry(true), entry);
+      app.removed.push_back(std::move(entry));
+    }
+    log_->info("Room \"{}\" closed: no players left", LogText(room.name));
     app.rooms.erase(it);
     return;
   }
-  room.lobbyDirty = true;
-  // The leaver's objects go; room objects (owner 0) stay.
-  for (std::size_t i = 0; i < room.cache.size();) {
-    if (room.cache[i].owner == actorNr) {
-      SendToRoom(room, Message::Event(EventCode::Destroy)
-                           .With(ParamKey::ViewId, room.cache[i].viewIds.front())
-                           .With(ParamKey::Sender, std::int32_t{0}));
-      i = room.RemoveObject(i);
-    } else {
-      ++i;
-    }
-  }
+  room.MarkLobbyChanged();
+  for (std::int32_t viewId : gone)
+    SendToRoom(room, Message::Event(EventCode::Destroy)
+                         .With(ParamKey::ViewId, viewId)
+                         .With(ParamKey::Sender, std::int32_t{0}));
   SendToRoom(room, Message::Event(EventCode::Leave).With(ParamKey::ActorNr, actorNr));
   if (room.masterClient == actorNr) {
     room.masterClient = room.actors.front().actorNr;
@@ -473,6 +700,52 @@ void ServerCore::LeaveRoom(Peer& peer) {
   }
 }
 
+namespace {
+
+// The changes `from` makes to `into`: keys whose value differs, null for a removed key.
+// Nulls for absent keys change nothing and are left out.
+Table Changes(const Table& into, const Table& from, std::string_view skip = {}) {
+  Table diff;
+  for (const TableEntry& e : from) {
+    if (!skip.empty() && e.key == skip) continue;
+    const Value* old = into.Find(e.key);
+    if (e.value.isNull() ? old != nullptr : (!old || !(*old == e.value)))
+      diff.AppendUnchecked(e.key, e.value);
+  }
+  return diff;
+}
+
+// What applying diff to into does to its key count, memory and encoded size.
+struct ChangeCost {
+  std::size_t keys = 0;
+  std::ptrdiff_t bytes = 0;
+  std::ptrdiff_t wireBytes = 0;
+};
+
+ChangeCost CostOf(const Table& into, const Table& diff) {
+  ChangeCost c;
+  c.keys = into.size();
+  for (const TableEntry& e : diff) {
+    if (const Value* old = into.Find(e.key)) {
+      --c.keys;
+      c.bytes -= static_cast<std::ptrdiff_t>(PropertyCost(e.key, *old));
+      c.wireBytes -= static_cast<std::ptrdiff_t>(PropertyWireSize(e.key, *old));
+    }
+    if (!e.value.isNull()) {
+      ++c.keys;
+      c.bytes += static_cast<std::ptrdiff_t>(PropertyCost(e.key, e.value));
+      c.wireBytes += static_cast<std::ptrdiff_t>(PropertyWireSize(e.key, e.value));
+    }
+  }
+  return c;
+}
+
+std::size_t Plus(std::size_t base, std::ptrdiff_t delta) {
+  return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(base) + delta);
+}
+
+}  // namespace
+
 void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m) {
   constexpr OpCode op = OpCode::SetProperties;
   std::int32_t target = m.params.Get<std::int32_t>(ParamKey::TargetActor, 0);
@@ -480,32 +753,19 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
   bool isMaster = room.masterClient == peer.actorNr;
   Message event = Message::Event(EventCode::PropertiesChanged);
   event.With(ParamKey::TargetActor, target).With(ParamKey::Sender, peer.actorNr);
-  bool changed = false;
-  auto tooMany = [&](const Table& into, const Table& from) {
-    std::size_t keys = into.size();
-    for (const TableEntry& e : from) {
-      bool present = into.Contains(e.key);
-      if (e.value.isNull() && present) --keys;
-      if (!e.value.isNull() && !present) ++keys;
-    }
-    return keys > config_.maxPropertyKeys;
+  bool onRoom = target == 0;
+  if (props)
+    if (const char* key = MistypedReserved(*props, onRoom))
+      return Respond(peer, op, ReturnCode::InvalidParameters,
+                     std::string("Property \"") + key + "\" has the wrong type");
+  auto tooManyKeys = [&](const char* holder) {
+    Respond(peer, op, ReturnCode::LimitReached,
+            std::string("A ") + holder + " holds at most " + std::to_string(config_.maxPropertyKeys) +
+                " properties");
   };
-  auto apply = [&](Table& into, const Table& from, Table& diff) {
-    for (const TableEntry& e : from) {
-      const Value* old = into.Find(e.key);
-      if (e.value.isNull()) {
-        if (old) {
-          into.Erase(e.key);
-          diff.Set(e.key, Value());
-        }
-      } else if (!old || !(*old == e.value)) {
-        into.Set(e.key, e.value);
-        diff.Set(e.key, e.value);
-      }
-    }
-  };
+  // Every refusal comes before the first change: a refused update changes nothing.
   Table diff;
-  if (target == 0) {
+  if (onRoom) {
     bool settings = m.params.Has(ParamKey::MaxPlayers) || m.params.Has(ParamKey::IsOpen) ||
                     m.params.Has(ParamKey::IsVisible);
     const Value* rp = props ? props->Find(PropertyKeys::Password) : nullptr;
@@ -513,44 +773,43 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
     if ((settings || rp || scene) && !isMaster)
       return Respond(peer, op, ReturnCode::NotPermitted,
                      "Only the master client changes the room's settings, password and scene");
-    // Every refusal comes before the first change: a refused update changes nothing.
-    std::int32_t maxPlayers = m.params.Has(ParamKey::MaxPlayers)
-                                  ? m.params.Get<std::int32_t>(ParamKey::MaxPlayers, -1)
-                                  : room.maxPlayers;
+    std::int32_t maxPlayers = m.params.Get<std::int32_t>(ParamKey::MaxPlayers, room.maxPlayers);
     if (maxPlayers < 0 || maxPlayers > 10000)
       return Respond(peer, op, ReturnCode::InvalidParameters, "Player limit is out of range");
-    if (props && tooMany(room.properties, *props))
-      return Respond(peer, op, ReturnCode::LimitReached,
-                     "A room holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
-    if (m.params.Has(ParamKey::MaxPlayers)) {
-      std::int32_t v = maxPlayers;
-      if (v != room.maxPlayers) {
-        room.maxPlayers = v;
-        event.With(ParamKey::MaxPlayers, v);
-        changed = true;
-      }
-    }
-    if (const Value* v = m.params.Find(ParamKey::IsOpen); v && v->Is<bool>() && v->Or(true) != room.isOpen) {
-      room.isOpen = v->Or(true);
-      event.With(ParamKey::IsOpen, room.isOpen);
-      changed = true;
-    }
-    if (const Value* v = m.params.Find(ParamKey::IsVisible); v && v->Is<bool>() && v->Or(true) != room.isVisible) {
-      room.isVisible = v->Or(true);
-      event.With(ParamKey::IsVisible, room.isVisible);
-      changed = true;
-    }
+    std::string password = room.password;
     if (props) {
-      Table copy = *props;
+      diff = Changes(room.properties(), *props, PropertyKeys::Password);
       if (rp) {
-        room.password = rp->StringOr();
-        copy.Set(PropertyKeys::Password, Value(!room.password.empty()));
+        password = *rp->Get<std::string>();
+        Value published(!password.empty());
+        const Value* old = room.properties().Find(PropertyKeys::Password);
+        if (!old || !(*old == published)) diff.AppendUnchecked(PropertyKeys::Password, published);
       }
-      apply(room.properties, copy, diff);
     }
-    for (const TableEntry& e : diff)
-      if (room.IsLobbyKey(e.key)) room.lobbyDirty = true;
-    if (changed) room.lobbyDirty = true;
+    ChangeCost cost = CostOf(room.properties(), diff);
+    if (cost.keys > config_.maxPropertyKeys) return tooManyKeys("room");
+    if (Plus(room.propertyWireBytes(), cost.wireBytes) > RoomPropertiesLimit(config_.maxMessageSize))
+      return Respond(peer, op, ReturnCode::LimitReached,
+                     "Room properties of " + Bytes(Plus(room.propertyWireBytes(), cost.wireBytes)) +
+                         " would not fit in a join result");
+    if (Plus(room.StateBytes(), cost.bytes) > config_.maxRoomBytes)
+      return Respond(peer, op, ReturnCode::LimitReached,
+                     "Room \"" + room.name + "\" would take " + Bytes(Plus(room.StateBytes(), cost.bytes)) +
+                         ", more than the limit of " + Bytes(config_.maxRoomBytes));
+    bool open = m.params.Get<bool>(ParamKey::IsOpen, room.isOpen);
+    bool visible = m.params.Get<bool>(ParamKey::IsVisible, room.isVisible);
+    if (maxPlayers != room.maxPlayers) event.With(ParamKey::MaxPlayers, maxPlayers);
+    if (open != room.isOpen) event.With(ParamKey::IsOpen, open);
+    if (visible != room.isVisible) event.With(ParamKey::IsVisible, visible);
+    if (!diff.empty()) event.With(ParamKey::Properties, diff);
+    if (!EncodeRelay(peer, op, event)) return;
+    bool settingsChanged = maxPlayers != room.maxPlayers || open != room.isOpen || visible != room.isVisible;
+    room.maxPlayers = maxPlayers;
+    room.isOpen = open;
+    room.isVisible = visible;
+    room.password = password;
+    for (const TableEntry& e : diff) room.SetProperty(e.key, e.value);
+    if (settingsChanged) room.MarkLobbyChanged();
   } else {
     RoomActor* actor = room.FindActor(target);
     if (!actor)
@@ -559,25 +818,49 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
     if (target != peer.actorNr && !isMaster)
       return Respond(peer, op, ReturnCode::NotPermitted,
                      "Only the master client changes another player's properties");
-    if (props && tooMany(actor->properties, *props))
-      return Respond(peer, op, ReturnCode::LimitReached,
-                     "A player holds at most " + std::to_string(config_.maxPropertyKeys) + " properties");
+    if (props) diff = Changes(actor->properties, *props);
+    ChangeCost cost = CostOf(actor->properties, diff);
+    if (cost.keys > config_.maxPropertyKeys) return tooManyKeys("player");
     // A nickname is written by its own player only.
-    if (const std::string* nick = m.params.GetPtr<std::string>(ParamKey::Nickname);
-        nick && target == peer.actorNr && *nick != actor->nickname) {
+    const std::string* nick = m.params.GetPtr<std::string>(ParamKey::Nickname);
+    bool renames = nick && target == peer.actorNr && *nick != actor->nickname;
+    std::ptrdiff_t nameDelta =
+        renames ? static_cast<std::ptrdiff_t>(nick->size()) - static_cast<std::ptrdiff_t>(actor->nickname.size()) : 0;
+    if (Plus(actor->StateBytes(), cost.bytes + nameDelta) > config_.maxPeerBytes)
+      return Respond(peer, op, ReturnCode::LimitReached,
+                     "Player " + std::to_string(target) + " would take " +
+                         Bytes(Plus(actor->StateBytes(), cost.bytes + nameDelta)) +
+                         ", more than the limit of " + Bytes(config_.maxPeerBytes));
+    if (Plus(room.StateBytes(), cost.bytes + nameDelta) > config_.maxRoomBytes)
+      return Respond(peer, op, ReturnCode::LimitReached,
+                     "Room \"" + room.name + "\" would take " +
+                         Bytes(Plus(room.StateBytes(), cost.bytes + nameDelta)) +
+                         ", more than the limit of " + Bytes(config_.maxRoomBytes));
+    if (renames) event.With(ParamKey::Nickname, *nick);
+    if (!diff.empty()) event.With(ParamKey::Properties, diff);
+    if (!EncodeRelay(peer, op, event)) return;
+    if (renames) {
       actor->nickname = *nick;
-      if (target == peer.actorNr) peer.nickname = *nick;
-      event.With(ParamKey::Nickname, *nick);
-      changed = true;
+      peer.nickname = *nick;
     }
-    if (props) apply(actor->properties, *props, diff);
+    for (const TableEntry& e : diff) {
+      if (const Value* old = actor->properties.Find(e.key)) {
+        actor->propertyBytes -= PropertyCost(e.key, *old);
+        actor->properties.Erase(e.key);
+      }
+      if (!e.value.isNull()) {
+        actor->propertyBytes += PropertyCost(e.key, e.value);
+        actor->properties.Set(e.key, e.value);
+      }
+    }
+    if (renames || !diff.empty()) actor->entry.clear();
   }
-  if (!diff.empty()) {
-    event.With(ParamKey::Properties, std::move(diff));
-    changed = true;
-  }
+  bool changed = event.params.size() > 2;
+  // scratch_ holds the encoded event; the response is built in its own buffer.
+  std::vector<std::uint8_t> encoded = scratch_;
   Respond(peer, op, ReturnCode::Ok, "");
-  if (changed) SendToRoom(room, event);
+  if (changed)
+    for (const RoomActor& a : room.actors) SendBytes(a.peer, encoded, Channel::Reliable);
 }
 
 void ServerCore::OpChangeMasterClient(Peer& peer, ServerRoom& room, const Message& m) {
@@ -594,10 +877,19 @@ void ServerCore::OpChangeMasterClient(Peer& peer, ServerRoom& room, const Messag
   SendToRoom(room, Message::Event(EventCode::MasterClientSwitched).With(ParamKey::MasterClient, next));
 }
 
-void ServerCore::Relay(ServerRoom& room, const Peer& sender, ReceiverGroup group,
-                       std::int32_t target, const Message& event, Channel channel) {
+bool ServerCore::EncodeRelay(Peer& sender, OpCode op, const Message& event) {
   scratch_.clear();
   event.EncodeTo(scratch_);
+  if (scratch_.size() <= config_.maxMessageSize) return true;
+  std::size_t size = scratch_.size();
+  Respond(sender, op, ReturnCode::LimitReached,
+          std::string(EventCodeName(event.event())) + " event of " + Bytes(size) +
+              " would pass the message limit of " + Bytes(config_.maxMessageSize));
+  return false;
+}
+
+void ServerCore::Relay(ServerRoom& room, const Peer& sender, ReceiverGroup group,
+                       std::int32_t target, Channel channel) {
   for (const RoomActor& a : room.actors) {
     bool to = false;
     switch (group) {
@@ -606,7 +898,7 @@ void ServerCore::Relay(ServerRoom& room, const Peer& sender, ReceiverGroup group
       case ReceiverGroup::MasterClient: to = a.actorNr == room.masterClient; break;
       case ReceiverGroup::Actors: to = a.actorNr == target; break;
     }
-    if (to) transport_.Send(a.peer, scratch_, channel);
+    if (to) SendBytes(a.peer, scratch_, channel);
   }
 }
 
@@ -614,7 +906,7 @@ void ServerCore::SendToRoom(ServerRoom& room, const Message& event, PeerId excep
   scratch_.clear();
   event.EncodeTo(scratch_);
   for (const RoomActor& a : room.actors)
-    if (a.peer != except) transport_.Send(a.peer, scratch_, channel);
+    if (a.peer != except) SendBytes(a.peer, scratch_, channel);
 }
 
 namespace {
@@ -630,34 +922,34 @@ bool ReadGroup(const Message& m, ReceiverGroup& group) {
 
 void ServerCore::OpRaiseEvent(Peer& peer, ServerRoom& room, const Message& m, Channel channel) {
   ReceiverGroup group;
-  const Value* code = m.params.Find(ParamKey::EventCode);
-  if (!ReadGroup(m, group) || !code || !code->Is<std::uint8_t>())
+  if (!ReadGroup(m, group))
     return Respond(peer, OpCode::RaiseEvent, ReturnCode::InvalidParameters,
-                   "RaiseEvent needs a byte event code and receivers 0 to 3");
+                   "RaiseEvent needs receivers 0 to 3");
   Message event = Message::Event(EventCode::CustomEvent);
-  event.With(ParamKey::EventCode, *code).With(ParamKey::Sender, peer.actorNr);
+  event.With(ParamKey::EventCode, *m.params.Find(ParamKey::EventCode)).With(ParamKey::Sender, peer.actorNr);
   if (const Value* data = m.params.Find(ParamKey::Data)) event.With(ParamKey::Data, *data);
-  Relay(room, peer, group, m.params.Get<std::int32_t>(ParamKey::TargetActor, 0), event, channel);
+  if (!EncodeRelay(peer, OpCode::RaiseEvent, event)) return;
+  Relay(room, peer, group, m.params.Get<std::int32_t>(ParamKey::TargetActor, 0), channel);
 }
 
 void ServerCore::OpRpc(Peer& peer, ServerRoom& room, const Message& m, Channel channel) {
   ReceiverGroup group;
-  const std::string* method = m.params.GetPtr<std::string>(ParamKey::Method);
-  const Value* view = m.params.Find(ParamKey::ViewId);
-  if (!ReadGroup(m, group) || !method || !view || !view->Is<std::int32_t>())
-    return Respond(peer, OpCode::Rpc, ReturnCode::InvalidParameters,
-                   "Rpc needs an int32 view id, a method name and receivers 0 to 3");
+  if (!ReadGroup(m, group))
+    return Respond(peer, OpCode::Rpc, ReturnCode::InvalidParameters, "Rpc needs receivers 0 to 3");
   Message event = Message::Event(EventCode::Rpc);
-  event.With(ParamKey::ViewId, *view).With(ParamKey::Method, *method).With(ParamKey::Sender, peer.actorNr);
+  event.With(ParamKey::ViewId, *m.params.Find(ParamKey::ViewId))
+      .With(ParamKey::Method, *m.params.Find(ParamKey::Method))
+      .With(ParamKey::Sender, peer.actorNr);
   if (const Value* args = m.params.Find(ParamKey::Arguments)) event.With(ParamKey::Arguments, *args);
-  Relay(room, peer, group, m.params.Get<std::int32_t>(ParamKey::TargetActor, 0), event, channel);
+  if (!EncodeRelay(peer, OpCode::Rpc, event)) return;
+  Relay(room, peer, group, m.params.Get<std::int32_t>(ParamKey::TargetActor, 0), channel);
 }
 
 void ServerCore::OpInstantiate(Peer& peer, ServerRoom& room, const Message& m) {
   constexpr OpCode op = OpCode::Instantiate;
   const std::string* templ = m.params.GetPtr<std::string>(ParamKey::Template);
   const Int32Array* ids = m.params.GetPtr<Int32Array>(ParamKey::ViewIds);
-  if (!templ || templ->empty() || !ids || ids->empty())
+  if (templ->empty() || ids->empty())
     return Respond(peer, op, ReturnCode::InvalidParameters,
                    "Instantiate needs a template name and at least one view id");
   // Refusals name the object (its first view id), so that the creator can remove it.
@@ -669,7 +961,7 @@ void ServerCore::OpInstantiate(Peer& peer, ServerRoom& room, const Message& m) {
   if (owner != peer.actorNr && !(owner == 0 && room.masterClient == peer.actorNr))
     return refuse(ReturnCode::NotPermitted,
                    "Objects are owned by their creator, or by the room when the master client creates them");
-  if (room.cache.size() >= config_.maxObjectsPerRoom)
+  if (room.objectCount() >= config_.maxObjectsPerRoom)
     return refuse(ReturnCode::LimitReached,
                    "Room \"" + room.name + "\" holds the maximum of " +
                        std::to_string(config_.maxObjectsPerRoom) + " networked objects");
@@ -686,32 +978,39 @@ void ServerCore::OpInstantiate(Peer& peer, ServerRoom& room, const Message& m) {
       return refuse(ReturnCode::InvalidParameters,
                      "View id " + std::to_string(id) + " is invalid or in use");
   }
-  CachedObject o;
-  o.owner = owner;
-  o.viewIds = *ids;
-  o.event = Message::Event(EventCode::Instantiate);
-  o.event.With(ParamKey::Template, *templ)
+  Message event = Message::Event(EventCode::Instantiate);
+  event.With(ParamKey::Template, *templ)
       .With(ParamKey::ViewIds, *ids)
       .With(ParamKey::Owner, owner)
       .With(ParamKey::Sender, peer.actorNr);
   for (ParamKey k : {ParamKey::Position, ParamKey::Rotation, ParamKey::Group, ParamKey::Data})
-    if (const Value* v = m.params.Find(k)) o.event.With(k, *v);
-  scratch_.clear();
-  o.event.EncodeTo(scratch_);
-  o.bytes = scratch_.size();
-  if (room.cacheBytes + o.bytes > config_.maxCacheBytesPerRoom)
+    if (const Value* v = m.params.Find(k)) event.With(k, *v);
+  if (!EncodeRelay(peer, op, event)) return;
+  CachedObject o;
+  o.owner = owner;
+  o.viewIds = *ids;
+  o.event = scratch_;
+  o.cost = CachedObject::CostOf(o.viewIds, o.event.size());
+  if (room.cacheBytes() + o.cost > config_.maxCacheBytesPerRoom)
     return refuse(ReturnCode::LimitReached,
                    "Room \"" + room.name + "\" holds the maximum of " +
-                       std::to_string(config_.maxCacheBytesPerRoom) + " bytes of networked objects");
+                       Bytes(config_.maxCacheBytesPerRoom) + " of networked objects");
+  if (room.StateBytes() + o.cost > config_.maxRoomBytes)
+    return refuse(ReturnCode::LimitReached,
+                   "Room \"" + room.name + "\" would pass its limit of " + Bytes(config_.maxRoomBytes));
+  if (const RoomActor* a = room.FindActor(owner); a && a->StateBytes() + o.cost > config_.maxPeerBytes)
+    return refuse(ReturnCode::LimitReached,
+                   "Player " + std::to_string(owner) + " would pass its limit of " +
+                       Bytes(config_.maxPeerBytes));
   for (const RoomActor& a : room.actors)
-    if (a.peer != peer.id) transport_.Send(a.peer, scratch_, Channel::Reliable);
+    if (a.peer != peer.id) SendBytes(a.peer, o.event, Channel::Reliable);
   room.AddObject(std::move(o));
 }
 
 void ServerCore::OpDestroy(Peer& peer, ServerRoom& room, const Message& m) {
   constexpr OpCode op = OpCode::Destroy;
   std::int32_t viewId = m.params.Get<std::int32_t>(ParamKey::ViewId, 0);
-  CachedObject* o = room.FindObject(viewId);
+  const CachedObject* o = room.FindObject(viewId);
   if (!o)
     return Respond(peer, op, ReturnCode::InvalidParameters,
                    "No networked object has view id " + std::to_string(viewId));
@@ -720,46 +1019,48 @@ void ServerCore::OpDestroy(Peer& peer, ServerRoom& room, const Message& m) {
                    "Only the owner or the master client destroys view " + std::to_string(viewId));
   Message event = Message::Event(EventCode::Destroy);
   event.With(ParamKey::ViewId, o->viewIds.front()).With(ParamKey::Sender, peer.actorNr);
-  room.RemoveObject(static_cast<std::size_t>(o - room.cache.data()));
+  room.RemoveObject(viewId);
   SendToRoom(room, event, peer.id);
 }
 
 void ServerCore::OpTransform(Peer& peer, ServerRoom& room, const Message& m) {
-  const Value* list = m.params.Find(ParamKey::Transforms);
-  if (!list || !list->Is<ValueArray>())
-    return Respond(peer, OpCode::Transform, ReturnCode::InvalidParameters,
-                   "Transform needs an object array of updates");
   Message event = Message::Event(EventCode::Transform);
-  event.With(ParamKey::Transforms, *list).With(ParamKey::Sender, peer.actorNr);
-  SendToRoom(room, event, peer.id, Channel::Unreliable);
+  event.With(ParamKey::Transforms, *m.params.Find(ParamKey::Transforms)).With(ParamKey::Sender, peer.actorNr);
+  if (!EncodeRelay(peer, OpCode::Transform, event)) return;
+  for (const RoomActor& a : room.actors)
+    if (a.peer != peer.id) SendBytes(a.peer, scratch_, Channel::Unreliable);
 }
 
 void ServerCore::SendStats(App& app, const std::set<PeerId>& to) {
-  std::int32_t online = 0, inRooms = 0;
-  for (const auto& [id, p] : peers_) {
-    if (!p.authenticated || &apps_[p.appId] != &app) continue;
-    ++online;
-    if (!p.room.empty()) ++inRooms;
-  }
   Message m = Message::Event(EventCode::AppStats)
-                  .With(ParamKey::PlayersOnline, online)
-                  .With(ParamKey::PlayersInRooms, inRooms)
+                  .With(ParamKey::PlayersOnline, app.online)
+                  .With(ParamKey::PlayersInRooms, app.inRooms)
                   .With(ParamKey::RoomCount, static_cast<std::int32_t>(app.rooms.size()));
   for (PeerId id : to) Send(id, m);
 }
 
-void ServerCore::SendRoomList(const std::set<PeerId>& to, EventCode first, ValueArray entries) {
+void ServerCore::SendRoomList(const std::set<PeerId>& to, EventCode first,
+                              const std::vector<std::span<const std::uint8_t>>& entries) {
   std::size_t chunk = std::max<std::size_t>(config_.roomListChunk, 1);
-  std::size_t at = 0;
+  std::size_t room = config_.maxMessageSize - std::min(config_.maxMessageSize, kRoomListOverhead);
   EventCode code = first;
+  std::size_t at = 0;
   do {
-    std::size_t end = std::min(entries.size(), at + chunk);
-    ValueArray part(std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(at)),
-                    std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(end)));
-    Message m = Message::Event(code).With(ParamKey::RoomList, std::move(part));
+    // The entries of this message: as many as fit, at most chunk.
+    std::size_t end = at, bytes = 0;
+    while (end < entries.size() && end - at < chunk && bytes + entries[end].size() <= room)
+      bytes += entries[end++].size();
+    if (end == at && at < entries.size()) {
+      SendFailed(to.empty() ? 0 : *to.begin(),
+                 "a room list entry of " + Bytes(entries[at].size()) + " does not fit in a message");
+      ++at;
+      continue;
+    }
     scratch_.clear();
-    m.EncodeTo(scratch_);
-    for (PeerId id : to) transport_.Send(id, scratch_, Channel::Reliable);
+    MessageWriter w(scratch_, MessageKind::Event, static_cast<std::uint8_t>(code));
+    w.BeginArrayParam(ParamKey::RoomList, end - at);
+    for (std::size_t i = at; i < end; ++i) w.Element(entries[i]);
+    for (PeerId id : to) SendBytes(id, scratch_, Channel::Reliable);
     code = EventCode::RoomListUpdate;
     at = end;
   } while (at < entries.size());
@@ -767,18 +1068,20 @@ void ServerCore::SendRoomList(const std::set<PeerId>& to, EventCode first, Value
 
 void ServerCore::FlushLobbies() {
   for (auto& [appId, app] : apps_) {
-    ValueArray entries = std::move(app.removed);
+    std::vector<std::vector<std::uint8_t>> removed = std::move(app.removed);
     app.removed.clear();
+    std::vector<std::span<const std::uint8_t>> entries;
+    for (const auto& r : removed) entries.emplace_back(r);
     for (auto& [name, room] : app.rooms) {
       if (!room->lobbyDirty) continue;
       room->lobbyDirty = false;
       // Invisible rooms reach the lobby once, so that lists drop them, and then no more.
       if (!room->isVisible && !room->listed) continue;
-      entries.push_back(room->LobbyEntry(false));
+      entries.push_back(room->EncodedLobbyEntry());
       room->listed = room->isVisible;
     }
     if (!entries.empty() && !app.lobby.empty())
-      SendRoomList(app.lobby, EventCode::RoomListUpdate, std::move(entries));
+      SendRoomList(app.lobby, EventCode::RoomListUpdate, entries);
     if (!app.lobby.empty() && now_ - app.lastStats >= config_.statsInterval) {
       app.lastStats = now_;
       SendStats(app, app.lobby);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <random>
@@ -26,7 +27,18 @@ struct ServerStats {
   std::uint64_t malformed = 0;
   std::uint64_t oversize = 0;
   std::uint64_t refusedPeers = 0;
+  // Peers closed for too many operations or bytes per second.
   std::uint64_t operationLimitKicks = 0;
+  // Peers closed for repeated oversized requests (MessageTooLarge).
+  std::uint64_t oversizeKicks = 0;
+  // Peers closed because they read too slowly (SendQueueFull).
+  std::uint64_t sendQueueKicks = 0;
+  // Peers closed for not authenticating in time (AuthenticationTimeout).
+  std::uint64_t authenticationTimeouts = 0;
+  // Messages the transport refused or that would have passed the message size.
+  std::uint64_t sendFailures = 0;
+  // Times a room's properties were encoded for joiners; unchanged rooms reuse the last one.
+  std::uint64_t roomStateEncodes = 0;
 };
 
 // The realtime server without sockets of its own: applications, lobby, rooms, actors, master
@@ -46,6 +58,8 @@ class ServerCore {
 
   std::size_t peerCount() const { return peers_.size(); }
   std::size_t roomCount() const;
+  // Memory the rooms' state takes, as the room limits count it.
+  std::size_t roomStateBytes() const;
   std::size_t playersInRooms() const;
   const ServerStats& stats() const { return stats_; }
   const ServerConfig& config() const { return config_; }
@@ -60,29 +74,42 @@ class ServerCore {
     bool inLobby = false;
     std::string room;  // empty = not in a room
     std::int32_t actorNr = 0;
+    std::string logName;  // the user id made safe for the log
+    double connectedAt = 0;
     double tokens = 0;
+    double byteTokens = 0;
     double lastRefill = 0;
-    std::uint32_t malformed = 0;
+    std::uint32_t oversize = 0;
+    std::uint32_t warnings = 0;  // refusals logged for this peer
   };
   struct App {
     std::map<std::string, std::unique_ptr<ServerRoom>> rooms;
     std::set<PeerId> lobby;
-    std::vector<Value> removed;  // entries of removed rooms not yet sent to the lobby
+    // Encoded entries of removed rooms not yet sent to the lobby.
+    std::vector<std::vector<std::uint8_t>> removed;
     double lastStats = -1e9;
+    std::int32_t online = 0;   // authenticated peers of the application
+    std::int32_t inRooms = 0;  // of them, the ones in a room
   };
 
   void OnConnected(PeerId id);
   void OnDisconnected(PeerId id);
   void OnReceived(PeerId id, std::span<const std::uint8_t> bytes, Channel channel);
+  // Spends one operation and the message's bytes; false after closing a peer over budget.
+  bool Spend(Peer& peer, std::size_t bytes);
   void Handle(Peer& peer, const Message& request, Channel channel);
   void Kick(Peer& peer, DisconnectCause cause);
+  void ExpireUnauthenticated();
+  // Closes the peers whose outgoing queue passed the limit.
+  void KickOverfull();
+  // A warning about one peer's refused message; the first few per peer reach the log.
+  void Warn(Peer& peer, const std::string& text);
 
   void OpGetRegions(Peer& peer, const Message& m);
   void OpAuthenticate(Peer& peer, const Message& m);
   void OpJoinLobby(Peer& peer);
-  // Refuses (and answers) a create or join by a peer already in a room or bringing too many
-  // player properties.
-  bool RefusedToEnter(Peer& peer, OpCode op, const Message& m);
+  // Refuses (and answers) a create or join by a peer already in a room.
+  bool RefusedToEnter(Peer& peer, OpCode op);
   void OpCreateRoom(Peer& peer, const Message& m);
   void OpJoinRoom(Peer& peer, const Message& m);
   void OpJoinRandomRoom(Peer& peer, const Message& m);
@@ -94,19 +121,32 @@ class ServerCore {
   void OpDestroy(Peer& peer, ServerRoom& room, const Message& m);
   void OpTransform(Peer& peer, ServerRoom& room, const Message& m);
 
-  // Adds the peer to the room as a new actor and sends the join response, the Join event to
-  // the others and the cached creations to the joiner.
-  void EnterRoom(Peer& peer, ServerRoom& room, OpCode op, const Message& m);
+  // Adds the peer to the room as a new actor and sends the join result, the Join event to the
+  // others and the cached creations to the joiner. Refuses (false, answered) a join whose
+  // result would not fit in a message or whose player would pass a memory limit; then
+  // nothing has changed. A new room is added to its application only when the join succeeds.
+  bool EnterRoom(Peer& peer, ServerRoom& room, OpCode op, const Message& m,
+                 std::unique_ptr<ServerRoom> newRoom = nullptr);
   void LeaveRoom(Peer& peer);
+  // Encodes an event for a relay into scratch_; refuses (false, answered) one that would pass
+  // the message size.
+  bool EncodeRelay(Peer& sender, OpCode op, const Message& event);
+  // Sends scratch_ to the chosen receivers.
   void Relay(ServerRoom& room, const Peer& sender, ReceiverGroup group, std::int32_t target,
-             const Message& event, Channel channel);
+             Channel channel);
   void SendToRoom(ServerRoom& room, const Message& event, PeerId except = 0,
                   Channel channel = Channel::Reliable);
   void Send(PeerId peer, const Message& m, Channel channel = Channel::Reliable);
+  // Every send ends here: messages over the size limit and transport refusals are counted and
+  // logged, and a peer whose queue passed the limit is marked to be closed.
+  void SendBytes(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel);
+  void SendFailed(PeerId peer, const std::string& why);
   void Respond(Peer& peer, OpCode op, ReturnCode rc, const std::string& text);
   void FlushLobbies();
-  // Sends entries in chunks: the first as `first`, the rest as RoomListUpdate.
-  void SendRoomList(const std::set<PeerId>& to, EventCode first, ValueArray entries);
+  // Sends encoded room entries in chunks that fit in a message and hold at most roomListChunk
+  // entries: the first as `first`, the rest as RoomListUpdate.
+  void SendRoomList(const std::set<PeerId>& to, EventCode first,
+                    const std::vector<std::span<const std::uint8_t>>& entries);
   void SendStats(App& app, const std::set<PeerId>& to);
 
   App& AppOf(const Peer& peer) { return apps_[peer.appId]; }
@@ -125,6 +165,12 @@ class ServerCore {
   ServerStats stats_;
   std::vector<TransportEvent> events_;
   std::vector<std::uint8_t> scratch_;
+  // Connections in connecting order with when they came, for the authentication deadline.
+  std::deque<std::pair<double, PeerId>> unauthenticated_;
+  std::set<PeerId> overfull_;
+  // Send failures logged in the current second; the rest are only counted.
+  double sendFailureSecond_ = -1;
+  std::uint32_t sendFailuresLogged_ = 0;
 };
 
 }  // namespace gb

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +15,11 @@
 
 namespace gb {
 
+// Memory one property takes in a table: its key and its value with everything nested.
+std::size_t PropertyCost(std::string_view key, const Value& value);
+// Bytes one property takes in an encoded table: its key and its value.
+std::size_t PropertyWireSize(std::string_view key, const Value& value);
+
 // One player of a room as the server keeps it.
 struct RoomActor {
   std::int32_t actorNr = 0;
@@ -18,56 +27,104 @@ struct RoomActor {
   std::string userId;
   std::string nickname;
   Table properties;
+  std::size_t propertyBytes = 0;  // memory of properties
+  std::size_t cacheBytes = 0;     // memory of the cached creations it owns
+  // The encoded actor entry as the other players see it; empty until needed after a change.
+  std::vector<std::uint8_t> entry;
+
+  // Memory of everything the room keeps for this player.
+  std::size_t StateBytes() const { return propertyBytes + cacheBytes + userId.size() + nickname.size(); }
 };
 
 // A networked object creation kept for late joiners until the object is destroyed.
 struct CachedObject {
-  std::int32_t owner = 0;  // actor number; 0 = the room
-  Int32Array viewIds;      // viewIds[0] identifies the object
-  Message event;           // the Instantiate event as relayed
-  std::size_t bytes = 0;   // its encoded size
+  std::int32_t owner = 0;            // actor number; 0 = the room
+  Int32Array viewIds;                // viewIds[0] identifies the object
+  std::vector<std::uint8_t> event;   // the encoded Instantiate event as relayed
+  std::size_t cost = 0;              // memory it takes
+
+  static std::size_t CostOf(const Int32Array& viewIds, std::size_t eventBytes) {
+    return sizeof(CachedObject) + viewIds.size() * sizeof(std::int32_t) + eventBytes;
+  }
 };
 
 // A room of the server: settings, properties, actors in joining order, the master client and
-// the creation cache.
+// the creation cache. The encoded properties and lobby entry are kept until they change, so
+// joins and room lists copy bytes instead of encoding the room again.
 class ServerRoom {
  public:
   std::string name;
-  std::uint64_t sequence = 0;  // creation order, for random joins
+  std::uint64_t sequence = 0;   // creation order, for random joins
   std::int32_t maxPlayers = 0;  // 0 = no limit
   bool isOpen = true;
   bool isVisible = true;
   bool publishUserId = false;
-  std::vector<std::string> lobbyKeys;
-  Table properties;
   std::string password;  // empty = none; never sent to anyone
   std::vector<RoomActor> actors;
   std::int32_t masterClient = 0;
   std::int32_t nextActorNr = 1;
-  std::vector<CachedObject> cache;
-  std::size_t cacheBytes = 0;
-  std::unordered_map<std::int32_t, std::size_t> cachedViewIds;  // view id -> number of its object in `cache`
   bool lobbyDirty = true;
   bool listed = false;  // the lobby has been told of this room and not of its removal
 
   bool IsFull() const { return maxPlayers > 0 && static_cast<std::int32_t>(actors.size()) >= maxPlayers; }
-  bool IsLobbyKey(std::string_view key) const;
   RoomActor* FindActor(std::int32_t actorNr);
-  // The room properties whose keys are lobby keys.
-  Table LobbyProperties() const;
+
+  const std::vector<std::string>& lobbyKeys() const { return lobbyKeys_; }
+  void SetLobbyKeys(std::vector<std::string> keys);
+  bool IsLobbyKey(std::string_view key) const;
+
+  const Table& properties() const { return properties_; }
+  // Sets (or, with null, removes) a room property.
+  void SetProperty(const std::string& key, Value value);
+  std::size_t propertyWireBytes() const { return propertyWireBytes_; }
+  // The properties in wire form; encodes them only after a change, counting it in encodes.
+  std::span<const std::uint8_t> EncodedProperties(std::uint64_t& encodes);
+
   // Every expected key is a lobby key whose value has the same type and value.
   bool MatchesExpected(const Table& expected) const;
+
   // The cached object holding viewId, or nullptr.
-  CachedObject* FindObject(std::int32_t viewId);
+  const CachedObject* FindObject(std::int32_t viewId) const;
   void AddObject(CachedObject object);
-  // Removes the cached object at `index`; returns the index of the one after it.
-  std::size_t RemoveObject(std::size_t index);
+  void RemoveObject(std::int32_t viewId);
+  // Removes every object the actor owns; returns their first view ids in creation order.
+  std::vector<std::int32_t> RemoveObjectsOf(std::int32_t owner);
+  std::size_t objectCount() const { return objects_.size(); }
+  std::size_t cacheBytes() const { return cacheBytes_; }
+  // The cached creations in creation order.
+  template <typename F>
+  void ForEachObject(F&& f) const {
+    for (const auto& [seq, o] : objects_) f(o);
+  }
+
+  // Memory of everything the room keeps: names, properties, lobby keys, players, creations.
+  std::size_t StateBytes() const;
+
+  // Marks what the lobby shows of the room as changed.
+  void MarkLobbyChanged();
   // The room's entry of a room list: [name, lobby properties, player count, max players,
-  // open, visible, removed].
+  // open, visible, removed], encoded; kept until the lobby view changes.
+  std::span<const std::uint8_t> EncodedLobbyEntry();
   Value LobbyEntry(bool removed) const;
   // One actor as sent in join responses and Join events: [actor number, nickname, user id,
   // properties]; the user id is empty unless published or for the actor itself.
   Value ActorEntry(const RoomActor& actor, bool withUserId) const;
+  // The actor's entry as the others see it, encoded; kept until the actor changes.
+  std::span<const std::uint8_t> EncodedActorEntry(RoomActor& actor);
+
+ private:
+  std::vector<std::string> lobbyKeys_;
+  std::set<std::string, std::less<>> lobbyKeySet_;
+  Table properties_;
+  std::size_t propertyBytes_ = 0;
+  std::size_t propertyWireBytes_ = 0;
+  std::vector<std::uint8_t> encodedProperties_;
+  bool propertiesEncoded_ = false;
+  std::vector<std::uint8_t> lobbyEntry_;
+  std::map<std::uint64_t, CachedObject> objects_;  // by creation order
+  std::uint64_t nextObject_ = 1;
+  std::unordered_map<std::int32_t, std::uint64_t> objectByViewId_;
+  std::size_t cacheBytes_ = 0;
 };
 
 }  // namespace gb

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +29,17 @@ class InMemoryTransport : public Transport {
   void Poll(std::vector<TransportEvent>& events) override;
   void Flush() override {}
   int RoundTripMs(PeerId peer) const override { return peers_.count(peer) ? 0 : -1; }
+  // Bytes sent to the peer that its side has not polled yet.
+  std::size_t QueuedBytes(PeerId peer) const override;
+
+  static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+  // Makes this side read the peer's messages slowly: each Poll takes at most bytesPerPoll more
+  // of them (a message waits until the allowance covers it), the rest stay queued on the
+  // sender's account. kUnlimited reads at full speed again.
+  void SetReadLimit(PeerId peer, std::size_t bytesPerPoll);
+  // Messages larger than this are refused by Send, as a socket transport refuses packets over
+  // its limit.
+  void SetMaxSendSize(std::size_t bytes) { maxSendSize_ = bytes; }
 
   // Cuts the link without a word: both sides see a timed-out disconnect.
   void Sever(PeerId peer);
@@ -37,14 +50,22 @@ class InMemoryTransport : public Transport {
     InMemoryTransport* remote = nullptr;
     PeerId remotePeer = 0;
   };
+  struct ReadLimit {
+    std::size_t bytesPerPoll = kUnlimited;
+    std::size_t allowance = 0;
+  };
   PeerId Accept(InMemoryTransport* from, PeerId fromPeer);
-  void Push(TransportEvent event) { inbox_.push_back(std::move(event)); }
+  void Push(TransportEvent event);
   // The remote side forgets the link and hears of it.
   void Drop(PeerId peer, std::uint32_t data, bool timedOut);
 
   InMemoryNetwork& network_;
   std::map<PeerId, Link> peers_;
   std::vector<TransportEvent> inbox_;
+  // Bytes of received messages in inbox_, by peer id (ids are handed out in order).
+  std::vector<std::size_t> unread_;
+  std::map<PeerId, ReadLimit> readLimits_;
+  std::size_t maxSendSize_ = kUnlimited;
   PeerId nextPeer_ = 1;
 };
 

@@ -16,8 +16,8 @@ TestClient::TestClient(InMemoryNetwork& net, const ClientSettings& settings)
   client.AddListener(&events);
 }
 
-RealtimeWorld::RealtimeWorld(ServerConfig config)
-    : serverTransport(network), server(serverTransport, std::move(config)) {
+RealtimeWorld::RealtimeWorld(ServerConfig config, std::shared_ptr<spdlog::logger> log)
+    : serverTransport(network), server(serverTransport, std::move(config), std::move(log)) {
   serverTransport.Listen(kServer);
   settings.clock = [this] { return now; };
   settings.nameServerAddress = kServer;

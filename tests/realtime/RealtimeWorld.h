@@ -95,7 +95,7 @@ class RealtimeWorld {
  public:
   static constexpr const char* kServer = "master";
 
-  explicit RealtimeWorld(ServerConfig config = {});
+  explicit RealtimeWorld(ServerConfig config = {}, std::shared_ptr<spdlog::logger> log = nullptr);
 
   TestClient& AddClient(const std::string& nickname = {});
   // One frame: every client services and sends, then the server updates.

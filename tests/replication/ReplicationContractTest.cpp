@@ -78,6 +78,13 @@ TEST(ReplicationContract, LobbyShowsTheRoomFromLobbyKeysAloneAndHidesThePassword
   EXPECT_EQ(*props.Find(K::CUSTOM_ROOM_GAME_RULE_MATCH_TIME), Value(std::int32_t{300}));
   // The server keeps the password; the lobby only learns that there is one.
   EXPECT_EQ(*props.Find(K::CUSTOM_ROOM_ROOM_PASSWORD), Value(true));
+  // The key's declared type is the one the server publishes.
+  EXPECT_TRUE(K::HasRoomKeyType(K::CUSTOM_ROOM_ROOM_PASSWORD, *props.Find(K::CUSTOM_ROOM_ROOM_PASSWORD)));
+  for (const ReservedPropertyKey& reserved : ReservedPropertyKeys())
+    if (std::optional<K::KeyInfo> declared = K::FindRoomKey(reserved.key)) {
+      EXPECT_TRUE(reserved.onRoom) << reserved.key;
+      EXPECT_EQ(declared->type, reserved.type) << reserved.key;
+    }
 }
 
 TEST(ReplicationContract, OnlineAndOfflineObjectsFollowTheOfflineMode) {
