@@ -3,6 +3,7 @@
 #include "net/replication/PhotonViewExt.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PersistentSingleton.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
@@ -38,7 +39,9 @@ SimplePhotonNetworkManager::Statics& SimplePhotonNetworkManager::statics() {
 
 NetworkClient& SimplePhotonNetworkManager::Net() { return NetworkClient::Instance(); }
 
-SimplePhotonNetworkManager* SimplePhotonNetworkManager::Singleton() { return statics().singleton.get(); }
+SimplePhotonNetworkManager* SimplePhotonNetworkManager::Singleton() {
+  return PersistentSingleton<SimplePhotonNetworkManager>::Get();
+}
 std::map<std::string, NetworkDiscoveryData>& SimplePhotonNetworkManager::Rooms() { return statics().rooms; }
 std::map<std::string, Region>& SimplePhotonNetworkManager::EnabledRegions() { return statics().enabledRegions; }
 
@@ -77,13 +80,7 @@ Event<const std::vector<Region>&>& SimplePhotonNetworkManager::onRegionListRecei
 // ---------------------------------------------------------------- life cycle
 
 void SimplePhotonNetworkManager::Awake() {
-  Statics& s = statics();
-  if (s.singleton && s.singleton.get() != this) {
-    Destroy(gameObject());
-    return;
-  }
-  s.singleton.Reset(this);
-  DontDestroyOnLoad(gameObject());
+  if (!PersistentSingleton<SimplePhotonNetworkManager>::Claim(this)) return;
   NetworkClient& net = Net();
   net.setSendRate(sendRate);
   StartPoints.clear();

@@ -219,7 +219,6 @@ class SimplePhotonNetworkManager : public Component, protected NetworkCallbacks 
 
  private:
   struct Statics {
-    Ref<SimplePhotonNetworkManager> singleton;
     Event<const std::vector<NetworkDiscoveryData>&> onReceivedRoomListUpdate;
     Event<DisconnectCause> onConnectionError;
     Event<std::int16_t, const std::string&> onRoomConnectError;

@@ -12,10 +12,12 @@
 #include "input/InputSettingManager.h"
 #include "monetization/MonetizationManager.h"
 #include "net/BaseNetworkGameInstance.h"
+#include "net/SimplePhotonNetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/net/NetworkView.h"
 #include "tests/prefs/TempFolder.h"
 
 namespace gb {
@@ -96,6 +98,18 @@ struct SingletonOf<InputSettingManager> {
   static bool Is(const InputSettingManager* manager) { return InputSettingManager::Singleton() == manager; }
 };
 
+template <>
+struct SingletonOf<SimplePhotonNetworkManager> {
+  static void Configure(SimplePhotonNetworkManager& manager, const std::string& tag, KeepAlive&) {
+    manager.saveSelectedRegionKey = tag;
+  }
+  static bool Holds(const std::string& tag) {
+    return SimplePhotonNetworkManager::Singleton() &&
+           SimplePhotonNetworkManager::Singleton()->saveSelectedRegionKey == tag;
+  }
+  static bool Is(const SimplePhotonNetworkManager* manager) { return SimplePhotonNetworkManager::Singleton() == manager; }
+};
+
 template <class T>
 class PersistentSingletonTest : public ::testing::Test {
  protected:
@@ -117,7 +131,8 @@ class PersistentSingletonTest : public ::testing::Test {
 };
 
 using Singletons =
-    ::testing::Types<BaseNetworkGameInstance, GameInstance, AudioManager, MonetizationManager, InputSettingManager>;
+    ::testing::Types<BaseNetworkGameInstance, GameInstance, AudioManager, MonetizationManager, InputSettingManager,
+                     SimplePhotonNetworkManager>;
 TYPED_TEST_SUITE(PersistentSingletonTest, Singletons);
 
 TYPED_TEST(PersistentSingletonTest, TheFirstInstanceIsTheSingletonAndSurvivesSceneLoads) {
