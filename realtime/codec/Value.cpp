@@ -148,10 +148,9 @@ void Table::Set(std::string key, Value value) {
 
 void Table::AppendUnchecked(std::string key, Value value) {
   entries_.push_back(TableEntry{std::move(key), std::move(value)});
-  if (index_ || entries_.size() >= kIndexedFrom) {
-    GrowIndex(entries_.size());
-    IndexInsert(static_cast<std::uint32_t>(entries_.size() - 1));
-  }
+  if (!index_ && entries_.size() < kIndexedFrom) return;
+  // A rebuilt index holds the new entry already.
+  if (!GrowIndex(entries_.size())) IndexInsert(static_cast<std::uint32_t>(entries_.size() - 1));
 }
 
 bool Table::Erase(std::string_view key) {
@@ -187,14 +186,15 @@ void Table::Reserve(std::size_t n) {
   if (index_ || n >= kIndexedFrom) GrowIndex(n);
 }
 
-void Table::GrowIndex(std::size_t n) {
+bool Table::GrowIndex(std::size_t n) {
   // At most half the slots are taken.
   std::size_t slots = index_ ? index_[0] : 0;
-  if (2 * n <= slots) return;
+  if (2 * n <= slots) return false;
   slots = std::bit_ceil(std::max<std::size_t>(2 * n, 2 * kIndexedFrom));
   index_ = std::make_unique<std::uint32_t[]>(slots + 1);
   index_[0] = static_cast<std::uint32_t>(slots);
   for (std::size_t i = 0; i < entries_.size(); ++i) IndexInsert(static_cast<std::uint32_t>(i));
+  return true;
 }
 
 void Table::IndexInsert(std::uint32_t position) {

@@ -99,8 +99,8 @@ class Table {
  private:
   // Position of key in entries_, or -1.
   std::ptrdiff_t PositionOf(std::string_view key) const;
-  // Makes room in the index for n entries, rebuilding it when it grows.
-  void GrowIndex(std::size_t n);
+  // Makes room in the index for n entries; true when it was rebuilt from every entry.
+  bool GrowIndex(std::size_t n);
   void IndexInsert(std::uint32_t position);
   std::size_t IndexBytes() const;
 

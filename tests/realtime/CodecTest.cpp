@@ -122,6 +122,26 @@ TEST(Table, BehavesLikeAnOrderedListOfPairs) {
   }
 }
 
+// The entry whose arrival builds the index, erased at once and again after growth.
+TEST(Table, EntriesThatGrowTheIndexEraseCleanly) {
+  for (std::size_t size : {Table::kIndexedFrom, std::size_t{32}, std::size_t{33}}) {
+    Table t;
+    for (std::size_t i = 0; i < size; ++i) t.Set("e" + std::to_string(i), Value(static_cast<std::int32_t>(i)));
+    std::string last = "e" + std::to_string(size - 1);
+    ASSERT_TRUE(t.Erase(last));
+    EXPECT_FALSE(t.Erase(last)) << "erased once, gone";
+    EXPECT_EQ(t.Find(last), nullptr);
+    for (std::size_t i = 0; i + 1 < size; ++i) EXPECT_EQ(*t.Find("e" + std::to_string(i)), Value(static_cast<std::int32_t>(i)));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(t.Find("absent" + std::to_string(i)), nullptr);
+    // A new entry takes the freed position and goes again: nothing may still point there.
+    t.Set(last, Value("again"));
+    EXPECT_EQ(*t.Find(last), Value("again"));
+    ASSERT_TRUE(t.Erase(last));
+    EXPECT_EQ(t.Find(last), nullptr);
+    EXPECT_EQ(t.size(), size - 1);
+  }
+}
+
 TEST(Table, CopiesAndMovesKeepTheirLookups) {
   Table original;
   for (int i = 0; i < 50; ++i) original.Set("key" + std::to_string(i), Value(i));
