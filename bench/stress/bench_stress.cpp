@@ -44,7 +44,7 @@ constexpr double kPingInterval = 0.1;
 constexpr double kEventInterval = 0.2;
 constexpr std::size_t kMessageLimit = 64 * 1024;  // the server's default message size
 // Seconds to wait after a phase for the server to answer every client again.
-constexpr double kMaxSettle = 30;
+constexpr double kMaxSettle = 15;
 
 // ---------------------------------------------------------------- the server child
 
@@ -220,6 +220,8 @@ class Session {
       : host_(host), address_(std::move(address)), room_(std::move(room)), honest_(honest) {}
 
   Script script;
+  // Called each time the session gets in place, before its script starts over.
+  std::function<void(Session&)> onReady;
   bool ready() const { return state_ == State::Ready; }
   gb::PeerId peer() const { return peer_; }
   std::int32_t actorNr() const { return actorNr_; }
@@ -356,10 +358,6 @@ class Session {
     if (onReady) onReady(*this);
   }
 
- public:
-  std::function<void(Session&)> onReady;
-
- private:
   gb::EnetTransport& host_;
   std::string address_;
   std::string room_;
@@ -513,11 +511,11 @@ std::string Ms(double ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double phaseSeconds = 6;
+  double phaseSeconds = 5;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--phase-seconds") phaseSeconds = std::atof(argv[i + 1]);
   if (!(phaseSeconds > 0)) {
-    std::fprintf(stderr, "usage: bench_stress [--phase-seconds N]  (N > 0, default 6)\n");
+    std::fprintf(stderr, "usage: bench_stress [--phase-seconds N]  (N > 0, default 5)\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
@@ -644,9 +642,10 @@ int main(int argc, char** argv) {
               kMaxSettle);
   std::printf("well-behaved clients disconnected: %d", dropped);
   for (const auto& [cause, n] : honestCloses) std::printf("  (cause %u: %d)", cause, n);
+  char multiple[64] = "pings lost, beyond any multiple";
+  if (worst < 1e9 && quiet > 0) std::snprintf(multiple, sizeof multiple, "%.1fx", worst / quiet);
   std::printf("\nquiet p99 %s ms; worst attacked p99 %s ms = %s of quiet (target: at most 2x)\n",
-              Ms(quiet).c_str(), Ms(worst).c_str(),
-              worst >= 1e9 ? "pings lost, beyond any multiple" : (std::to_string(worst / quiet).substr(0, 5) + "x").c_str());
+              Ms(quiet).c_str(), Ms(worst).c_str(), multiple);
   double peak = 0;
   for (const PhaseResult& r : results) peak = std::max(peak, r.hwmMb);
   std::printf("server peak memory %.1f MB (target: under 256 MB)\n", peak);
