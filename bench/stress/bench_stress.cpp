@@ -230,6 +230,9 @@ class Session {
   std::map<int, std::vector<double>> rtts;
   std::map<int, int> lost;
   std::map<std::uint32_t, int> closes;  // disconnect causes seen
+  int sent = 0;      // script messages sent
+  int answered = 0;  // responses received, any return code
+  int refused = 0;   // of them, not Ok
 
   void Start() {
     peer_ = host_.Connect(address_);
@@ -276,10 +279,12 @@ class Session {
       return;
     }
     if (setupNext_ < script.setup.size() && now >= nextSetup_) {
+      ++sent;
       Send(script.setup[setupNext_++]);
       nextSetup_ = now + 1.0 / script.setupRate;
     }
     if (setupNext_ == script.setup.size() && !script.cycle.empty() && now >= nextCycle_) {
+      ++sent;
       Send(script.cycle[cycleNext_++ % script.cycle.size()]);
       nextCycle_ = now + 1.0 / script.cycleRate;
     }
@@ -322,6 +327,10 @@ class Session {
   }
 
   void OnResponse(const gb::Message& m, int phase, double now) {
+    if (!honest_ && state_ == State::Ready) {
+      ++answered;
+      refused += m.returnCode != gb::ReturnCode::Ok;
+    }
     switch (m.op()) {
       case gb::OpCode::Ping: {
         double sentAt = m.params.Get<double>(gb::ParamKey::Timestamp, -1);
@@ -492,6 +501,7 @@ struct PhaseResult {
   int lost = 0;
   double hwmMb = 0;
   double settleSeconds = 0;
+  int attacksSent = 0, attacksAnswered = 0, attacksRefused = 0;
   std::map<std::uint32_t, int> attackerCloses;
   // p99 with unanswered pings counted as slower than any answer.
   double P99() const {
@@ -511,11 +521,35 @@ std::string Ms(double ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::pair<std::string, Phase>> known = {
+      {"hoard", {"hoard: 256 x 65 KB + join/leave churn", kHoard}},
+      {"nulls", {"nulls: 512 writes + 64 creations of 65 KB", kNulls}},
+      {"slow", {"slow reader of 60 KB relays", kSlow}},
+      {"keys", {"keys: 12,800 null keys at 200/s", kKeys}},
+      {"all", {"all attacks together", kHoard | kNulls | kSlow | kKeys}}};
   double phaseSeconds = 5;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--phase-seconds") phaseSeconds = std::atof(argv[i + 1]);
-  if (!(phaseSeconds > 0)) {
-    std::fprintf(stderr, "usage: bench_stress [--phase-seconds N]  (N > 0, default 5)\n");
+  std::vector<Phase> phases = {{"quiet", 0}};
+  bool usage = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--phase-seconds" && i + 1 < argc) {
+      phaseSeconds = std::atof(argv[++i]);
+    } else if (arg == "--attack" && i + 1 < argc) {
+      std::string name = argv[++i];
+      auto it = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == name; });
+      if (it == known.end()) usage = true;
+      else phases.push_back(it->second);
+    } else {
+      usage = true;
+    }
+  }
+  if (phases.size() == 1)
+    for (const auto& k : known) phases.push_back(k.second);
+  if (usage || !(phaseSeconds > 0)) {
+    std::fprintf(stderr,
+                 "usage: bench_stress [--phase-seconds N] [--attack hoard|nulls|slow|keys|all]...\n"
+                 "  N > 0 seconds per phase, default 5; a quiet phase runs first, then each\n"
+                 "  named attack (default: every one, then all together)\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
@@ -526,13 +560,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string address = "127.0.0.1:" + std::to_string(server.port);
-
-  const std::vector<Phase> phases = {{"quiet", 0},
-                                     {"hoard: 256 x 65 KB + join/leave churn", kHoard},
-                                     {"nulls: 512 writes + 64 creations of 65 KB", kNulls},
-                                     {"slow reader of 60 KB relays", kSlow},
-                                     {"keys: 12,800 null keys at 200/s", kKeys},
-                                     {"all attacks together", kHoard | kNulls | kSlow | kKeys}};
 
   // Well-behaved clients, in rooms of ten, on their own thread.
   Crowd honest(kClients + 8);
@@ -588,6 +615,9 @@ int main(int argc, char** argv) {
     for (auto* crowd : {&attackers->crowd, &attackers->slow})
       for (auto& s : crowd->sessions) {
         for (const auto& [cause, n] : s->closes) results[p].attackerCloses[cause] += n;
+        results[p].attacksSent += s->sent;
+        results[p].attacksAnswered += s->answered;
+        results[p].attacksRefused += s->refused;
         s->Close();
       }
     for (double settle = Now() + 1; Now() < settle;) {
@@ -620,8 +650,8 @@ int main(int argc, char** argv) {
   std::printf("bench_stress: %d well-behaved clients in rooms of %d pinging every %.0f ms, %.0f s per phase\n",
               kClients, kRoomSize, kPingInterval * 1000, phaseSeconds);
   std::printf("server memory with the clients idle: %.1f MB resident\n\n", idleMb);
-  std::printf("%-44s %7s %6s %9s %9s %8s %9s %7s  %s\n", "phase", "pings", "lost", "p50 ms", "p99 ms",
-              "x quiet", "VmHWM MB", "calm s", "attackers closed (cause x times)");
+  std::printf("%-44s %7s %6s %9s %9s %8s %9s %7s %17s  %s\n", "phase", "pings", "lost", "p50 ms", "p99 ms",
+              "x quiet", "VmHWM MB", "calm s", "attacks/ans/ref", "attackers closed (cause x times)");
   double quiet = results[0].P99();
   double worst = 0;
   for (std::size_t p = 0; p < phases.size(); ++p) {
@@ -632,14 +662,17 @@ int main(int argc, char** argv) {
     for (const auto& [cause, n] : r.attackerCloses) closes += std::to_string(cause) + "x" + std::to_string(n) + " ";
     char ratio[32] = "-";
     if (quiet > 0 && p99 < 1e9) std::snprintf(ratio, sizeof ratio, "%.1f", p99 / quiet);
-    std::printf("%-44s %7zu %6d %9s %9s %8s %9.1f %7.1f  %s\n", phases[p].name,
+    std::string attacks = std::to_string(r.attacksSent) + "/" + std::to_string(r.attacksAnswered) + "/" +
+                          std::to_string(r.attacksRefused);
+    std::printf("%-44s %7zu %6d %9s %9s %8s %9.1f %7.1f %17s  %s\n", phases[p].name,
                 r.rtts.size() + static_cast<std::size_t>(r.lost), r.lost, Ms(Percentile(r.rtts, 0.5)).c_str(),
-                Ms(p99).c_str(), ratio, r.hwmMb, r.settleSeconds, closes.c_str());
+                Ms(p99).c_str(), ratio, r.hwmMb, r.settleSeconds, attacks.c_str(), closes.c_str());
   }
   int dropped = 0;
   for (const auto& [cause, n] : honestCloses) dropped += n;
   std::printf("\n'calm s': seconds after the phase until every client was answered again (at most %.0f)\n",
               kMaxSettle);
+  std::printf("'attacks/ans/ref': attack messages sent, answered by the server, answered with a refusal\n");
   std::printf("well-behaved clients disconnected: %d", dropped);
   for (const auto& [cause, n] : honestCloses) std::printf("  (cause %u: %d)", cause, n);
   char multiple[64] = "pings lost, beyond any multiple";
