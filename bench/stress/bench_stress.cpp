@@ -141,19 +141,17 @@ Bytes Fill(const std::function<gb::Message(std::size_t)>& make) {
   return b;
 }
 
-Bytes BigRoomProperty(int i) {
-  return Fill([&](std::size_t n) {
-    return Request(gb::OpCode::SetProperties)
-        .With(gb::ParamKey::TargetActor, std::int32_t{0})
-        .With(gb::ParamKey::Properties, gb::Table{{"p" + std::to_string(i), gb::Value(Nulls(n))}});
-  });
+gb::Table OneEntry(std::string key, gb::Value v) {
+  gb::Table t;
+  t.AppendUnchecked(std::move(key), std::move(v));
+  return t;
 }
 
-Bytes BigPlayerProperty(std::int32_t actor, int i) {
+Bytes BigProperty(std::int32_t target, const std::string& key) {
   return Fill([&](std::size_t n) {
     return Request(gb::OpCode::SetProperties)
-        .With(gb::ParamKey::TargetActor, actor)
-        .With(gb::ParamKey::Properties, gb::Table{{"q" + std::to_string(i), gb::Value(Nulls(n))}});
+        .With(gb::ParamKey::TargetActor, target)
+        .With(gb::ParamKey::Properties, OneEntry(key, gb::Value(Nulls(n))));
   });
 }
 
@@ -201,6 +199,25 @@ Bytes NullKeys() {
                     .With(gb::ParamKey::Properties, std::move(t)));
 }
 
+// The attack messages, built once before the first phase. A room's creator is its actor 1.
+struct Payloads {
+  std::vector<Bytes> roomProperties;    // 256 keys of 65 KB null arrays
+  std::vector<Bytes> playerProperties;  // the same on actor 1
+  std::vector<Bytes> creations;         // 64 of actor 1's objects carrying 65 KB null arrays
+  Bytes smallProperties = ManySmallProperties();
+  Bytes nullKeys = NullKeys();
+  Bytes relay = RelayToOthers(gb::Value(gb::ByteArray(60000, 0x5A)));
+
+  Payloads() {
+    for (int i = 0; i < 256; ++i) {
+      std::string n = std::to_string(i);
+      roomProperties.push_back(BigProperty(0, std::string("p").append(n)));
+      playerProperties.push_back(BigProperty(1, std::string("q").append(n)));
+    }
+    for (std::int32_t i = 1; i <= 64; ++i) creations.push_back(BigInstantiation(1000 + i));
+  }
+};
+
 // ---------------------------------------------------------------- sessions
 
 // What a session sends once it is in place: a list once at a rate, then a cycle at a rate.
@@ -220,11 +237,8 @@ class Session {
       : host_(host), address_(std::move(address)), room_(std::move(room)), honest_(honest) {}
 
   Script script;
-  // Called each time the session gets in place, before its script starts over.
-  std::function<void(Session&)> onReady;
   bool ready() const { return state_ == State::Ready; }
   gb::PeerId peer() const { return peer_; }
-  std::int32_t actorNr() const { return actorNr_; }
 
   // Round trips in ms and pings never answered, by the phase they were sent in.
   std::map<int, std::vector<double>> rtts;
@@ -348,7 +362,6 @@ class Session {
       case gb::OpCode::CreateRoom:
         if (state_ != State::Entering) return;  // a churner's answers
         if (m.returnCode == gb::ReturnCode::Ok) {
-          actorNr_ = m.params.Get<std::int32_t>(gb::ParamKey::ActorNr, 0);
           return Ready();
         }
         // Not there yet: create it; taken meanwhile: join it; otherwise try again soon.
@@ -364,7 +377,6 @@ class Session {
   void Ready() {
     state_ = State::Ready;
     setupNext_ = cycleNext_ = 0;
-    if (onReady) onReady(*this);
   }
 
   gb::EnetTransport& host_;
@@ -373,7 +385,6 @@ class Session {
   bool honest_;
   State state_ = State::Down;
   gb::PeerId peer_ = 0;
-  std::int32_t actorNr_ = 0;
   bool joinFirst_ = true;
   double retryAt_ = 0;
   double nextPing_ = 0, nextEvent_ = 0, nextSetup_ = 0, nextCycle_ = 0;
@@ -453,11 +464,12 @@ struct Attackers {
   Session* slowReader = nullptr;
 };
 
-void AddAttackers(Attackers& a, unsigned attacks, const std::string& address, int phase) {
+void AddAttackers(Attackers& a, unsigned attacks, const Payloads& payloads, const std::string& address,
+                  int phase) {
   std::string tag = std::to_string(phase);
   if (attacks & kHoard) {
     Session& hoarder = a.crowd.Add(address, "hoard-" + tag, false);
-    for (int i = 0; i < 256; ++i) hoarder.script.setup.push_back(BigRoomProperty(i));
+    hoarder.script.setup = payloads.roomProperties;
     hoarder.script.setupRate = 100;
     Session& churner = a.crowd.Add(address, "", false);
     churner.script.cycle = {Join("hoard-" + tag), Leave()};
@@ -465,24 +477,22 @@ void AddAttackers(Attackers& a, unsigned attacks, const std::string& address, in
   }
   if (attacks & kNulls) {
     Session& writer = a.crowd.Add(address, "nulls-" + tag, false);
-    writer.onReady = [](Session& s) {
-      s.script.setup.clear();
-      for (int i = 0; i < 256; ++i) s.script.setup.push_back(BigRoomProperty(i));
-      for (int i = 0; i < 256; ++i) s.script.setup.push_back(BigPlayerProperty(s.actorNr(), i));
-      for (int i = 1; i <= 64; ++i) s.script.setup.push_back(BigInstantiation(s.actorNr() * 1000 + i));
-      s.script.setupRate = 100;
-    };
+    Script& s = writer.script;
+    s.setup = payloads.roomProperties;
+    s.setup.insert(s.setup.end(), payloads.playerProperties.begin(), payloads.playerProperties.end());
+    s.setup.insert(s.setup.end(), payloads.creations.begin(), payloads.creations.end());
+    s.setupRate = 100;
   }
   if (attacks & kSlow) {
     Session& relay = a.crowd.Add(address, "slow-" + tag, false);
-    relay.script.cycle = {RelayToOthers(gb::Value(gb::ByteArray(60000, 0x5A)))};
+    relay.script.cycle = {payloads.relay};
     relay.script.cycleRate = 100;
     a.slowReader = &a.slow.Add(address, "slow-" + tag, false);
   }
   if (attacks & kKeys) {
     Session& keys = a.crowd.Add(address, "keys-" + tag, false);
-    keys.script.setup = {ManySmallProperties()};
-    keys.script.cycle = {NullKeys()};
+    keys.script.setup = {payloads.smallProperties};
+    keys.script.cycle = {payloads.nullKeys};
     keys.script.cycleRate = 200;
   }
 }
@@ -589,11 +599,12 @@ int main(int argc, char** argv) {
     }
   });
 
+  const Payloads payloads;
   std::vector<PhaseResult> results(phases.size());
   double idleMb = ProcessMemoryMb(server.pid, "VmRSS:");
   for (std::size_t p = 0; p < phases.size(); ++p) {
     auto attackers = std::make_unique<Attackers>();
-    AddAttackers(*attackers, phases[p].attacks, address, static_cast<int>(p));
+    AddAttackers(*attackers, phases[p].attacks, payloads, address, static_cast<int>(p));
     attackers->crowd.Start();
     attackers->slow.Start();
     if (!ResetPeakMemory(server.pid) && p == 0)
