@@ -8,8 +8,9 @@
 //   keys      SetProperties of 12,800 null keys against a room of 256 keys, 200 a second.
 // Prints the well-behaved clients' round trip (p50, p99) per phase and the server's peak
 // memory (VmHWM) in each phase. Targets: attacked p99 within 2x of quiet, peak memory under 256 MB.
-#include <signal.h>
+#include <malloc.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,12 @@ constexpr double kMaxSettle = 15;
 
 // ---------------------------------------------------------------- the server child
 
+// Set by SIGUSR1: the server child hands freed memory back to the system, so that the next
+// phase's peak starts from what the server still holds.
+volatile sig_atomic_t gTrimAsked = 0;
+
+void AskTrim(int) { gTrimAsked = 1; }
+
 bool StopAsked(int fd) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, 0) > 0;
@@ -64,9 +71,14 @@ void Serve(int portFd, int stopFd) {
   if (write(portFd, &port, sizeof port) < 0 || !transport) return;
   gb::ServerConfig config;
   gb::ServerCore core(*transport, config);
+  signal(SIGUSR1, AskTrim);
   while (!StopAsked(stopFd)) {
     transport->Wait(1);
     core.Update(Now());
+    if (gTrimAsked) {
+      gTrimAsked = 0;
+      malloc_trim(0);
+    }
   }
 }
 
@@ -116,9 +128,11 @@ double ProcessMemoryMb(pid_t pid, const std::string& field) {
   return 0;
 }
 
-// Starts the process's peak resident size (VmHWM) over from its current size; false when the
-// kernel refuses.
+// Starts the process's peak resident size (VmHWM) over from its current size, after it gave
+// back what it freed; false when the kernel refuses.
 bool ResetPeakMemory(pid_t pid) {
+  kill(pid, SIGUSR1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::ofstream out("/proc/" + std::to_string(pid) + "/clear_refs");
   out << "5";
   out.flush();
