@@ -7,7 +7,8 @@
 //   slow      a peer that reads once a second while another relays 60 KB events to it;
 //   keys      SetProperties of 12,800 null keys against a room of 256 keys, 200 a second.
 // Prints the well-behaved clients' round trip (p50, p99) per phase and the server's peak
-// memory (VmHWM) in each phase. Targets: attacked p99 within 2x of quiet, peak memory under 256 MB.
+// memory (VmHWM) in each phase. Targets: attacked p99 within 2x of quiet, peak memory under
+// 256 MB.
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
