@@ -1,11 +1,15 @@
-// Hot paths of the realtime service: the codec on a typical RPC and the server's relay.
-// The baseline is a plain copy of the encoded bytes, measured in the same run.
+// Hot paths of the realtime service: the codec on a typical RPC and the server's relay, table
+// lookups and comparisons at hostile sizes, and decoding the costliest shapes. The baselines
+// are a plain copy of the encoded bytes and a search of the entries in order, measured in the
+// same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "realtime/codec/Codec.h"
 #include "realtime/protocol/Message.h"
 #include "realtime/server/ServerCore.h"
 #include "realtime/transport/InMemoryTransport.h"
@@ -106,6 +110,79 @@ void BM_ServerRelayRoomOfTen(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerRelayRoomOfTen);
 
+// 12,800 distinct short keys, as a 64 KB SetProperties of null keys carries them.
+std::vector<std::string> ShortKeys(int n, char first) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < n; ++i)
+    keys.push_back({first, static_cast<char>('A' + i % 40), static_cast<char>('A' + i / 40 % 40),
+                    static_cast<char>('A' + i / 1600)});
+  return keys;
+}
+
+gb::Table RoomOf256() {
+  gb::Table room;
+  for (const std::string& k : ShortKeys(256, 'r')) room.Set(k, gb::Value(std::int32_t{1}));
+  return room;
+}
+
+// Looks up 12,800 absent keys in a room of 256, as the server does for each key of the write.
+void BM_NullKeysAgainstRoomOf256(benchmark::State& state) {
+  gb::Table room = RoomOf256();
+  std::vector<std::string> writes = ShortKeys(12800, 'w');
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& k : writes) found += room.Contains(k);
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * 12800);
+}
+BENCHMARK(BM_NullKeysAgainstRoomOf256);
+
+// The same lookups by searching the entries in order, as a table without an index would.
+void BM_NullKeysLinearBaseline(benchmark::State& state) {
+  gb::Table room = RoomOf256();
+  std::vector<std::string> writes = ShortKeys(12800, 'w');
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& k : writes)
+      found += std::any_of(room.begin(), room.end(), [&](const gb::TableEntry& e) { return e.key == k; });
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * 12800);
+}
+BENCHMARK(BM_NullKeysLinearBaseline);
+
+// Two tables of n entries each holding a small table, in opposite orders.
+void BM_CompareNestedTables(benchmark::State& state) {
+  auto build = [&](bool reversed) {
+    std::vector<std::string> keys = ShortKeys(static_cast<int>(state.range(0)), 'c');
+    if (reversed) std::reverse(keys.begin(), keys.end());
+    gb::Table t;
+    for (const std::string& k : keys) t.Set(k, gb::Table{{"x", gb::Value(1)}, {"y", gb::Value(k)}});
+    return gb::Value(std::move(t));
+  };
+  gb::Value a = build(false), b = build(true);
+  for (auto _ : state) benchmark::DoNotOptimize(a == b);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CompareNestedTables)->Arg(256)->Arg(12800);
+
+// Decoding a message-sized array of nulls, the shape with the most memory per wire byte.
+void BM_DecodeNullArray(benchmark::State& state) {
+  std::vector<std::uint8_t> wire = gb::Codec::Encode(gb::Value(gb::ValueArray(65000)));
+  std::string error;
+  std::size_t cost = 0;
+  for (auto _ : state) {
+    gb::Value out;
+    if (!gb::Codec::Decode(wire, out, error)) state.SkipWithError(error.c_str());
+    cost = out.MemoryCost();
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(wire.size()));
+  state.counters["memory_per_wire_byte"] = static_cast<double>(cost) / static_cast<double>(wire.size());
+}
+BENCHMARK(BM_DecodeNullArray);
+
 }  // namespace
 
 // Prints the usual table, then each codec figure against the baseline and the target.
@@ -126,6 +203,16 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     if (baseline > 0 && roundTrip > 0)
       std::printf("RPC encode+decode: %.2f M/s = %.2f of the 2 M/s target, %.4f of a plain copy\n",
                   roundTrip / 1e6, roundTrip / 2e6, roundTrip / baseline);
+    double indexed = rates_["BM_NullKeysAgainstRoomOf256"];
+    double linear = rates_["BM_NullKeysLinearBaseline"];
+    if (indexed > 0 && linear > 0)
+      std::printf("Lookups in a room of 256 keys: %.1f M/s, %.1f x a search in order\n", indexed / 1e6,
+                  indexed / linear);
+    double small = rates_["BM_CompareNestedTables/256"];
+    double large = rates_["BM_CompareNestedTables/12800"];
+    if (small > 0 && large > 0)
+      std::printf("Comparing nested tables: %.2f of the per-entry rate at 12,800 entries as at 256 "
+                  "(1 = linear)\n", large / small);
   }
 
  private:

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <unordered_set>
 
 namespace gb {
 
@@ -116,6 +115,19 @@ bool Reader::NeedFailed(std::size_t n, const char* what) {
   return false;
 }
 
+bool Reader::Promise(std::size_t need, std::uint32_t count, const char* what) {
+  if (failed_) return false;
+  // A string before may have eaten into bytes promised to its siblings: then nothing is free.
+  if (promised_ + need <= remaining()) {
+    promised_ += need;
+    return true;
+  }
+  std::size_t free = remaining() > promised_ ? remaining() - promised_ : 0;
+  Fail(std::string(what) + " of " + std::to_string(count) + " entries cannot fit the " +
+       std::to_string(free) + " bytes not already owed to the entries around it");
+  return false;
+}
+
 std::uint32_t Reader::VarUintLong() {
   std::uint32_t v = 0;
   for (int i = 0; i < 5; ++i) {
@@ -179,12 +191,15 @@ Value Reader::ReadAt(int depth) {
         Fail("nesting deeper than " + std::to_string(maxDepth_));
         return {};
       }
+      // Every element takes at least its tag byte.
       std::uint32_t n = VarUint();
-      // Every element takes at least its tag byte, so n is bounded by what is left.
-      if (!Need(n, "object array")) return {};
+      if (!Promise(n, n, "object array")) return {};
       ValueArray a;
       a.reserve(n);
-      for (std::uint32_t i = 0; i < n && !failed(); ++i) a.push_back(ReadAt(depth + 1));
+      for (std::uint32_t i = 0; i < n && !failed(); ++i) {
+        promised_ -= 1;
+        a.push_back(ReadAt(depth + 1));
+      }
       return Value(std::move(a));
     }
     case ValueType::Table: {
@@ -192,16 +207,22 @@ Value Reader::ReadAt(int depth) {
         Fail("nesting deeper than " + std::to_string(maxDepth_));
         return {};
       }
+      // Every entry takes a key length byte, a key byte and a tag byte, except that one key
+      // may be empty.
       std::uint32_t n = VarUint();
-      // Every entry takes at least a key length byte and a tag byte.
-      if (!Need(std::size_t{n} * 2, "table")) return {};
+      std::size_t keyBytesOwed = n > 0 ? n - 1 : 0;
+      if (!Promise(2 * std::size_t{n} + keyBytesOwed, n, "table")) return {};
       Table t;
       t.Reserve(n);
-      std::unordered_set<std::string> seen;
       for (std::uint32_t i = 0; i < n && !failed(); ++i) {
+        promised_ -= 2;
         std::string key = Str();
         if (failed()) break;
-        if (!seen.insert(key).second) {
+        if (!key.empty() && keyBytesOwed > 0) {
+          promised_ -= 1;
+          --keyBytesOwed;
+        }
+        if (t.Contains(key)) {
           Fail("duplicate table key \"" + key + "\"");
           break;
         }

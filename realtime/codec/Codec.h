@@ -33,6 +33,11 @@ class Writer {
 
 // Reads the wire form with every length checked against the bytes left. The first error
 // stops the reader: later reads return zero values and failed() stays true.
+//
+// A container's count is checked against the bytes left minus those already promised to the
+// entries still to come in the containers around it (each entry takes at least one byte, a
+// table entry three but for one empty key), so a message whose counts cannot all be true is refused before anything
+// is reserved, and all reserved entries together never outnumber the message's bytes.
 class Reader {
  public:
   static constexpr int kDefaultMaxDepth = 16;
@@ -78,6 +83,9 @@ class Reader {
 
  private:
   Value ReadAt(int depth);
+  // Owes need bytes to a container's count entries out of the bytes not yet owed; fails the
+  // reader when they cannot fit.
+  bool Promise(std::size_t need, std::uint32_t count, const char* what);
   bool Need(std::size_t n, const char* what) {
     if (!failed_ && n <= data_.size() - pos_) return true;
     return NeedFailed(n, what);
@@ -87,6 +95,7 @@ class Reader {
 
   std::span<const std::uint8_t> data_;
   std::size_t pos_ = 0;
+  std::size_t promised_ = 0;  // bytes owed to entries not yet read of the open containers
   int maxDepth_;
   std::string error_;
   bool failed_ = false;

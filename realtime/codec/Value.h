@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,10 +59,13 @@ using ByteArray = std::vector<std::uint8_t>;
 using Int32Array = std::vector<std::int32_t>;
 using ValueArray = std::vector<Value>;
 
-// A key-value table with string keys, in insertion order. Tables are small (property sets),
-// so lookups are linear.
+// A key-value table with string keys, in insertion order. Small tables are searched in
+// order; past kIndexedFrom entries a hash index finds keys in constant time, with a hash keyed
+// per process so that chosen keys cannot collide on purpose.
 class Table {
  public:
+  static constexpr std::size_t kIndexedFrom = 9;
+
   Table() = default;
   Table(std::initializer_list<TableEntry> entries);
   // Defined below TableEntry, which must be complete for them.
@@ -86,12 +90,25 @@ class Table {
   bool empty() const;
   std::vector<TableEntry>::const_iterator begin() const;
   std::vector<TableEntry>::const_iterator end() const;
+  // Heap bytes the table owns: entry storage, keys, nested values and the index.
+  std::size_t HeapBytes() const;
 
   // Same keys with equal values, in any order.
   bool operator==(const Table& other) const;
 
  private:
+  // Position of key in entries_, or -1.
+  std::ptrdiff_t PositionOf(std::string_view key) const;
+  // Makes room in the index for n entries; true when it was rebuilt from every entry.
+  bool GrowIndex(std::size_t n);
+  void IndexInsert(std::uint32_t position);
+  std::size_t IndexBytes() const;
+
   std::vector<TableEntry> entries_;
+  // Open addressing with linear probing: index_[0] is the slot count (a power of two), then
+  // the slots, each 0 (free) or an entry's position + 1. Null while unindexed. One pointer
+  // keeps a Table, and so every Value, as small as a string.
+  std::unique_ptr<std::uint32_t[]> index_;
 };
 
 // A dynamically typed value. Integers of different widths are different types: an int32 5
@@ -154,8 +171,10 @@ class Value {
   // Same type and same value.
   bool operator==(const Value& other) const { return storage_ == other.storage_; }
 
-  // Bytes the value takes in memory, nested values and their containers included. Limits on
-  // stored values count this, since a 1-byte null on the wire costs a whole Value here.
+  // Bytes the value takes in memory: the Value itself and every heap block it owns, nested
+  // values, container capacity and table indexes included (the allocator's own overhead is
+  // not). Limits on stored values count this, since a 1-byte null on the wire costs a whole
+  // Value here. Linear in the number of nested values.
   std::size_t MemoryCost() const;
 
   // Readable text for logs, e.g. {"St"=(byte)1, "R"="room"}.
@@ -170,9 +189,7 @@ struct TableEntry {
   Value value;
 };
 
-inline Table::Table(const Table& other) = default;
 inline Table::Table(Table&& other) noexcept = default;
-inline Table& Table::operator=(const Table& other) = default;
 inline Table& Table::operator=(Table&& other) noexcept = default;
 inline Table::~Table() = default;
 

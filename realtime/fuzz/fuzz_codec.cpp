@@ -1,5 +1,6 @@
 // Decodes arbitrary bytes as a value and as a message; whatever decodes must encode and
-// decode again to the same bytes.
+// decode again to the same bytes, and a decoded value never takes more than one Value of
+// memory per byte it came from.
 #include <cstdlib>
 
 #include "realtime/codec/Codec.h"
@@ -10,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   gb::Value value;
   if (gb::Codec::Decode(bytes, value, error)) {
+    if (value.MemoryCost() > sizeof(gb::Value) * size) std::abort();
     std::vector<std::uint8_t> again = gb::Codec::Encode(value);
     gb::Value back;
     if (!gb::Codec::Decode(again, back, error) || gb::Codec::Encode(back) != again) std::abort();

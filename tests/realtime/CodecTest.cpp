@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include "realtime/codec/Codec.h"
 #include "realtime/codec/CustomTypeRegistry.h"
@@ -80,6 +82,121 @@ TEST(Codec, TablesCompareRegardlessOfOrder) {
   EXPECT_NE(a, b);
 }
 
+// The table against a plain list of pairs under random sets, replaces and erases, at sizes
+// on both sides of where the index starts: same entries, same order, same lookups.
+TEST(Table, BehavesLikeAnOrderedListOfPairs) {
+  for (std::size_t keySpace : {6u, 40u, 300u}) {
+    std::mt19937 random(static_cast<unsigned>(keySpace));
+    Table table;
+    std::vector<std::pair<std::string, std::int32_t>> model;
+    for (int step = 0; step < 4000; ++step) {
+      std::string key = "k" + std::to_string(random() % keySpace);
+      auto at = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+      if (random() % 3 == 0) {
+        EXPECT_EQ(table.Erase(key), at != model.end()) << key;
+        if (at != model.end()) model.erase(at);
+      } else {
+        auto v = static_cast<std::int32_t>(step);
+        table.Set(key, Value(v));
+        if (at != model.end()) at->second = v;
+        else model.emplace_back(key, v);
+      }
+      if (step % 97 != 0) continue;
+      ASSERT_EQ(table.size(), model.size());
+      std::size_t i = 0;
+      for (const TableEntry& e : table) {
+        EXPECT_EQ(e.key, model[i].first) << "insertion order, at step " << step;
+        EXPECT_EQ(e.value, Value(model[i].second));
+        ++i;
+      }
+      for (std::size_t k = 0; k < keySpace; ++k) {
+        std::string probe = "k" + std::to_string(k);
+        auto m = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == probe; });
+        const Value* found = table.Find(probe);
+        ASSERT_EQ(found != nullptr, m != model.end()) << probe << " at step " << step;
+        if (found) {
+          EXPECT_EQ(*found, Value(m->second));
+        }
+      }
+    }
+  }
+}
+
+// The entry whose arrival builds the index, erased at once and again after growth.
+TEST(Table, EntriesThatGrowTheIndexEraseCleanly) {
+  for (std::size_t size : {Table::kIndexedFrom, std::size_t{32}, std::size_t{33}}) {
+    Table t;
+    for (std::size_t i = 0; i < size; ++i) t.Set("e" + std::to_string(i), Value(static_cast<std::int32_t>(i)));
+    std::string last = "e" + std::to_string(size - 1);
+    ASSERT_TRUE(t.Erase(last));
+    EXPECT_FALSE(t.Erase(last)) << "erased once, gone";
+    EXPECT_EQ(t.Find(last), nullptr);
+    for (std::size_t i = 0; i + 1 < size; ++i) EXPECT_EQ(*t.Find("e" + std::to_string(i)), Value(static_cast<std::int32_t>(i)));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(t.Find("absent" + std::to_string(i)), nullptr);
+    // A new entry takes the freed position and goes again: nothing may still point there.
+    t.Set(last, Value("again"));
+    EXPECT_EQ(*t.Find(last), Value("again"));
+    ASSERT_TRUE(t.Erase(last));
+    EXPECT_EQ(t.Find(last), nullptr);
+    EXPECT_EQ(t.size(), size - 1);
+  }
+}
+
+TEST(Table, CopiesAndMovesKeepTheirLookups) {
+  Table original;
+  for (int i = 0; i < 50; ++i) original.Set("key" + std::to_string(i), Value(i));
+  Table copy = original;
+  copy.Set("key7", Value("changed"));
+  copy.Erase("key8");
+  EXPECT_EQ(*original.Find("key7"), Value(7)) << "a copy shares nothing";
+  EXPECT_TRUE(original.Contains("key8"));
+  EXPECT_EQ(*copy.Find("key7"), Value("changed"));
+  EXPECT_EQ(*copy.Find("key49"), Value(49));
+
+  Table moved = std::move(copy);
+  EXPECT_EQ(*moved.Find("key49"), Value(49));
+  copy = original;  // a moved-from table takes a new value
+  EXPECT_EQ(copy, original);
+  copy = Table{{"a", Value(1)}};
+  EXPECT_EQ(copy.size(), 1u);
+  EXPECT_EQ(copy.Find("key1"), nullptr);
+}
+
+// Keys that differ in length or in one byte, empty and long keys, all in one indexed table.
+TEST(Table, SimilarKeysStayApart) {
+  Table t;
+  std::vector<std::string> keys = {"", "a", "aa", "ab", "ba", std::string(1, '\0'), std::string(2, '\0'),
+                                   std::string(300, 'x'), std::string(299, 'x') + "y"};
+  for (int i = 0; i < 8; ++i) keys.push_back(std::string(8 * i, 'z') + "q");
+  for (std::size_t i = 0; i < keys.size(); ++i) t.Set(keys[i], Value(static_cast<std::int32_t>(i)));
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(*t.Find(keys[i]), Value(static_cast<std::int32_t>(i))) << i;
+  EXPECT_EQ(t.Find("b"), nullptr);
+  EXPECT_EQ(t.Find(std::string(3, '\0')), nullptr);
+}
+
+TEST(Table, LargeNestedValuesCompareInAnyOrder) {
+  auto build = [](bool reversed, std::int32_t changedAt) {
+    Table outer;
+    for (int n = 0; n < 200; ++n) {
+      int i = reversed ? 199 - n : n;
+      Table inner;
+      for (int j = 0; j < 30; ++j) {
+        int k = reversed ? 29 - j : j;
+        inner.Set("f" + std::to_string(k), Value(i * 100 + k == changedAt ? -1 : k));
+      }
+      outer.Set("row" + std::to_string(i), Value(ValueArray{Value(i), Value(std::move(inner))}));
+    }
+    return Value(std::move(outer));
+  };
+  EXPECT_EQ(build(false, -1), build(true, -1));
+  EXPECT_NE(build(false, -1), build(true, 15007)) << "one nested value differs";
+  Value missing = build(true, -1);
+  Table t = *missing.Get<Table>();
+  t.Erase("row3");
+  t.Set("row3 ", Value());
+  EXPECT_NE(build(false, -1), Value(t)) << "same size, one key differs";
+}
+
 struct Malformed {
   const char* name;
   Bytes bytes;
@@ -122,6 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"length_beyond_32_bits", {9, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
         Malformed{"unterminated_length", {9, 0x80, 0x80}},
         Malformed{"duplicate_table_key", {13, 2, 1, 'k', 0, 1, 'k', 0}},
+        Malformed{"duplicate_key_in_an_indexed_table", [] {
+                    Bytes b{13, 12};
+                    for (int i = 0; i < 11; ++i) b.insert(b.end(), {1, static_cast<std::uint8_t>('a' + i), 0});
+                    b.insert(b.end(), {1, 'c', 0});
+                    return b;
+                  }()},
+        Malformed{"table_count_beyond_three_bytes_an_entry", {13, 3, 0, 0, 1, 'a', 0, 0}},
         Malformed{"truncated_table_value", {13, 1, 1, 'k'}},
         Malformed{"truncated_vector3", {14, 0, 0, 0, 0, 0, 0, 0, 0}},
         Malformed{"truncated_rotation", {15, 0, 0, 0, 0}},

@@ -106,12 +106,15 @@ TEST_F(Hostile, FloodingClientInARoomLeavesIt) {
 // and checks that the server keeps serving. The same files seed the fuzz targets.
 TEST_F(Hostile, MalformedCorpusNeverStopsTheServer) {
   std::filesystem::path dir = std::filesystem::path(GB_SOURCE_DIR) / "tests/realtime/corpus";
-  std::vector<std::vector<std::uint8_t>> corpus;
+  // Oversized files close the sender on the second one, so they are replayed by a peer of their own.
+  std::vector<std::vector<std::uint8_t>> corpus, oversized;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::ifstream in(entry.path(), std::ios::binary);
-    corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    (bytes.size() > Limits().maxMessageSize ? oversized : corpus).push_back(std::move(bytes));
   }
   ASSERT_GE(corpus.size(), 30u);
+  ASSERT_GE(oversized.size(), 2u);
   for (const auto& bytes : corpus) {
     Value v;
     std::string error;
@@ -129,6 +132,14 @@ TEST_F(Hostile, MalformedCorpusNeverStopsTheServer) {
   ExpectStillServing();
   EXPECT_EQ(host.client.room()->players.size(), 3u) << "the hostile peer is still a member";
   EXPECT_EQ(host.client.room()->masterClient, 1);
+
+  InMemoryTransport flooder{w.network};
+  PeerId flooderPeer = flooder.Connect(RealtimeWorld::kServer);
+  w.Step(1);
+  for (const auto& bytes : oversized) flooder.Send(flooderPeer, bytes, Channel::Reliable);
+  w.Step(2);
+  EXPECT_EQ(w.server.stats().oversizeKicks, 1u);
+  ExpectStillServing();
 }
 
 }  // namespace
