@@ -24,7 +24,7 @@ class Collider;
 class CustomEquipmentData;
 class HeadData;
 class Rigidbody;
-class Text;
+class WorldLabel;
 struct Collision;
 
 // The networked character a player steers through a match.
@@ -46,6 +46,7 @@ class CharacterEntity : public BaseNetworkGameCharacter {
   static constexpr float kTurnRate = 6.0f;
   // Seconds after the owner's start-up before it reports ready.
   static constexpr float kReadyDelay = 0.5f;
+  static constexpr float kBlinkPeriod = 0.2f;
 
   // x and z rounded to whole units (halves to the even neighbour), y kept.
   static Vec3 RoundXZ(const Vec3& v);
@@ -133,10 +134,11 @@ class CharacterEntity : public BaseNetworkGameCharacter {
   virtual void OnSpawn() {}
   bool IsHidding() const { return _isHidding; }
   // Hides or shows every renderer and UI canvas of the character; drawing only.
+  // An invincible character blinks: it is drawn only in the first half of each kBlinkPeriod.
   void SetIsHidding(bool value);
 
   // The item choices resolved on this peer.
-  CharacterModel* characterModel() const { return _characterModel.get(); }
+  CharacterModel* characterModel() const;
   CharacterData* characterData() const { return _characterData; }
   HeadData* headData() const { return _headData; }
   BombData* bombData() const { return _bombData; }
@@ -150,12 +152,12 @@ class CharacterEntity : public BaseNetworkGameCharacter {
   const Vec3& currentMoveDirection() const { return _currentMoveDirection; }
   const Vec2& inputMove() const { return _inputMove; }
   bool isMobileInput() const { return _isMobileInput; }
-  BombEntity* kickingBomb() const { return _kickingBomb.get(); }
-  Camera* targetCamera() const { return _targetCamera.get(); }
+  BombEntity* kickingBomb() const;
+  Camera* targetCamera() const;
 
   Transform* CacheTransform() const { return transform(); }
-  Rigidbody* CacheRigidbody() const { return _cacheRigidbody.get(); }
-  Collider* CacheCollider() const { return _cacheCollider.get(); }
+  Rigidbody* CacheRigidbody() const;
+  Collider* CacheCollider() const;
 
   void SyncData() override;
   void OnPlayerEnteredRoom(const Player& newPlayer) override;
@@ -175,7 +177,7 @@ class CharacterEntity : public BaseNetworkGameCharacter {
   Ref<Transform> effectTransform;
   Ref<Transform> characterModelTransform;
   std::vector<Ref<GameObject>> localPlayerObjects;  // shown only on the owner's peer
-  Ref<Text> nameText;
+  Ref<WorldLabel> nameText;  // the player name over the character
   Ref<GameObject> invincibleEffect;
 
  protected:
@@ -189,6 +191,8 @@ class CharacterEntity : public BaseNetworkGameCharacter {
   void BuildCharacterModel();
   void ApplyCustomEquipments();
   Routine ReadyRoutine();
+  // Shows the drawing unless hidden or in the dark half of an invincibility blink.
+  void UpdateVisibility(bool force);
   void SetRenderersEnabled(bool enabled);
 
   std::int32_t _watchAdsCount = 0;
@@ -221,6 +225,8 @@ class CharacterEntity : public BaseNetworkGameCharacter {
   Vec3 _currentMoveDirection{0, 0, 0};
   Ref<BombEntity> _kickingBomb;
   bool _isHidding = false;
+  std::optional<bool> _renderersEnabled;  // as last applied
+  bool _leavingRoom = false;
 };
 
 }  // namespace gb

@@ -60,13 +60,19 @@ class GameplayManager : public Component {
 
   void Awake() override;
 
+  // Defaults of the numbers the characters read, also used while no manager exists.
+  static constexpr std::int32_t kDefaultMinMoveSpeed = 30;
+  static constexpr std::int32_t kDefaultAddMoveSpeedPerPowerUp = 5;
+  static constexpr std::int32_t kDefaultMaxPowerUp = 9;
+  static constexpr float kDefaultInvincibleDuration = 1.5f;
+
   // Configuration.
-  std::int32_t minMoveSpeed = 30;
-  std::int32_t addMoveSpeedPerPowerUp = 5;
-  std::int32_t maxBombRangePowerUp = 9;
-  std::int32_t maxBombAmountPowerUp = 9;
-  std::int32_t maxHeartPowerUp = 9;
-  std::int32_t maxMoveSpeedPowerUp = 9;
+  std::int32_t minMoveSpeed = kDefaultMinMoveSpeed;
+  std::int32_t addMoveSpeedPerPowerUp = kDefaultAddMoveSpeedPerPowerUp;
+  std::int32_t maxBombRangePowerUp = kDefaultMaxPowerUp;
+  std::int32_t maxBombAmountPowerUp = kDefaultMaxPowerUp;
+  std::int32_t maxHeartPowerUp = kDefaultMaxPowerUp;
+  std::int32_t maxMoveSpeedPowerUp = kDefaultMaxPowerUp;
   std::vector<RewardCurrency> rewardCurrencies;
   std::int32_t killScore = 15;
   std::int32_t suicideScore = -20;
@@ -74,7 +80,7 @@ class GameplayManager : public Component {
   float updateScoreDuration = 1;
   float brickRespawnDuration = 30;
   float respawnDuration = 5;
-  float invincibleDuration = 1.5f;
+  float invincibleDuration = kDefaultInvincibleDuration;
   std::vector<Ref<Transform>> characterSpawnPositions;
   std::vector<Ref<Transform>> characterSpawnPositionsForTeamA;
   std::vector<Ref<Transform>> characterSpawnPositionsForTeamB;

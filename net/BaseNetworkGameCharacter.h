@@ -113,7 +113,7 @@ class BaseNetworkGameCharacter : public Component, public NetworkCallbacks {
   void OnPlayerEnteredRoom(const Player& newPlayer) override;
 
  protected:
-  // Creation: caches the view, registers the RPCs and runs Init.
+  // Creation, after the view is cached and the RPCs are registered: runs Init.
   virtual void OnCreate();
   // Before the first frame, after the start-up calls.
   virtual void OnFirstFrame() {}
@@ -127,14 +127,19 @@ class BaseNetworkGameCharacter : public Component, public NetworkCallbacks {
   bool FromMaster(const RpcInfo& info) const;
   bool FromOwner(const RpcInfo& info) const;
 
+  // The actor allowed to steer this character: the owner while in the room, else the master.
+  std::int32_t ControllerActor() const;
+
   std::int32_t _score = 0;
   std::int32_t _killCount = 0;
   std::int32_t _assistCount = 0;
   std::int32_t _dieCount = 0;
 
  private:
+  enum class Reported { None, ScoreIncrease, KillIncrease };
   void WriteCounter(std::int32_t& field, std::int32_t value,
-                    void (BaseNetworkGameCharacter::*rpc)(std::int32_t, const RpcInfo&), int reported);
+                    void (BaseNetworkGameCharacter::*rpc)(std::int32_t, const RpcInfo&), Reported reported);
+  void SendCounters(std::int32_t targetActor);
   std::int32_t Displayed(std::int32_t raw, bool (BaseNetworkGameRule::*flag)() const) const;
 
   Ref<NetworkView> _view;
