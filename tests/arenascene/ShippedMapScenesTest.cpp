@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arena/CharacterModel.h"
+#include "arena/EntityTemplateLoader.h"
 #include "arena/ModelLoader.h"
 #include "arena/scene/MapScenes.h"
 #include "arena/scene/MapSpawnPoint.h"
@@ -34,6 +35,7 @@ class ShippedMapScenesTest : public test::MapSceneFixture {
     const std::filesystem::path content = std::filesystem::path(GB_SOURCE_DIR) / "content";
     MonetizationSettings monetization = LoadCurrencies(content);
     LoadModels(content);
+    LoadEntityTemplates(content, monetization.currencies);
     LoadCatalogue(content, monetization.currencies);
     LoadRules(content, monetization.currencies);
     maps = LoadMaps(content, monetization.currencies);

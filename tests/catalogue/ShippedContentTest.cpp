@@ -3,6 +3,7 @@
 #include <set>
 
 #include "arena/CharacterModel.h"
+#include "arena/EntityTemplateLoader.h"
 #include "arena/ModelLoader.h"
 #include "catalogue/CatalogueContent.h"
 #include "catalogue/CatalogueLoader.h"
@@ -24,6 +25,7 @@ class ShippedContentTest : public test::CatalogueFixture {
     const std::filesystem::path content = std::filesystem::path(GB_SOURCE_DIR) / "content";
     MonetizationSettings monetization = LoadCurrencies(content);
     LoadModels(content);
+    LoadEntityTemplates(content, monetization.currencies);
     LoadCatalogue(content, monetization.currencies);
     rules = LoadRules(content, monetization.currencies);
     maps = LoadMaps(content, monetization.currencies);
