@@ -180,7 +180,7 @@ void ArenaScenario::Setup(ArenaPeer& peer) {
   std::function<void(Scene&)> extra = extraScene;
   peer.rt->scenes().Register(kArenaScene, [extra](Scene& scene) {
     GameObject* floor = GameObject::Create("Floor");
-    floor->setLayer(GameInstance::Singleton() ? GameInstance::Singleton()->mapLayer : 11);
+    floor->setLayer(0);  // blasts take the map layer for walls
     floor->transform()->setPosition(Vec3(5, -0.5f, 5));
     floor->AddComponent<BoxCollider>()->setSize(Vec3(40, 1, 40));
     GameObject* root = GameObject::Create("Gameplay");

@@ -61,7 +61,7 @@ struct ArenaPeer {
 //   heads "Cap" (bombAmount 1) and "Helmet"; bombs "Pellet" and "Kicker" (canKickBomb), both
 //   planting the bomb template named by kBombTemplate;
 //   equipment "Scarf" (position 0, moveSpeed 2), "Cape" (position 0), "Boots" (position 1).
-// The arena scene holds a floor (top at y = 0, on the map layer), a GameplayManager with three shared spawn points, one team-A and
+// The arena scene holds a floor (top at y = 0, layer 0), a GameplayManager with three shared spawn points, one team-A and
 // one team-B point, and a reward of 5..9 COIN per kill.
 class ArenaScenario {
  public:
