@@ -128,6 +128,7 @@ TEST_F(MapSceneBuilderTest, SphereProbesFindPiecesOnlyInTheirOwnCells) {
   const int brickMask = 1 << kBrickLayer;
   const int mapMask = 1 << kMapLayer;
   const int hideMask = 1 << kHideLayer;
+  const int floorMask = 1 << MapSceneBuilder::kFloorLayer;
   struct Case {
     Vec3 cell;
     int mask;
@@ -140,8 +141,9 @@ TEST_F(MapSceneBuilderTest, SphereProbesFindPiecesOnlyInTheirOwnCells) {
       {{3, 0, 1}, brickMask, QueryTriggerInteraction::Ignore, {"Brick 3,1"}},
       {{3, 0, 2}, brickMask, QueryTriggerInteraction::Ignore, {}},  // above the lower brick
       {{2, 0, 1}, brickMask, QueryTriggerInteraction::Ignore, {}},  // left of it
-      {{2, 0, 2}, mapMask, QueryTriggerInteraction::Ignore, {"Floor", "Wall 2,2"}},
-      {{1, 0, 2}, mapMask, QueryTriggerInteraction::Ignore, {"Floor"}},
+      {{2, 0, 2}, mapMask, QueryTriggerInteraction::Ignore, {"Wall 2,2"}},
+      {{1, 0, 2}, mapMask, QueryTriggerInteraction::Ignore, {}},  // the floor is no map geometry
+      {{1, 0, 2}, floorMask, QueryTriggerInteraction::Ignore, {"Floor"}},
       {{3, 0, 3}, hideMask, QueryTriggerInteraction::Collide, {"HideArea 3,3"}},
       {{3, 0, 3}, hideMask, QueryTriggerInteraction::Ignore, {}},
       {{4, 0, 3}, hideMask, QueryTriggerInteraction::Collide, {}},
