@@ -222,6 +222,53 @@ TEST_F(CharacterControlTest, WalkingStraightIntoABombKicksItAlongThatAxisOnly) {
   Stick(0, 0);
 }
 
+// Walks B's character from (3, 0, 3) toward a bomb at (5, 0, 3); returns the bomb.
+BombEntity* WalkIntoBomb(ArenaScenario& s, ArenaPeer& a, ArenaPeer& b, std::int32_t id) {
+  {
+    auto scope = a.Scope();
+    a.Character(id)->Reset();  // the items' stats, the kick among them when the bomb item has it
+  }
+  s.Step(3);
+  {
+    auto scope = b.Scope();
+    b.Character(id)->transform()->setPosition(Vec3(3, 0, 3));
+  }
+  s.StepSeconds(0.5f);  // the master client sees it there
+  BombEntity* bomb = nullptr;
+  {
+    auto scope = a.Scope();
+    bomb = BombEntity::Plant(*a.Character(id)->bombData(), a.Character(id), Vec3(5, 0, 3));
+  }
+  s.Step(2);
+  auto scope = b.Scope();
+  InputManager::SetAxis("Horizontal", 1);
+  return bomb;
+}
+
+TEST_F(CharacterControlTest, WithoutTheKickStatABombStopsTheCharacter) {
+  std::int32_t id = Ready(b, "Pellet");
+  BombEntity* bomb = WalkIntoBomb(s, a, b, id);
+  ASSERT_NE(bomb, nullptr);
+  s.StepSeconds(1.5f);
+  EXPECT_EQ(bomb->dirX(), 0);
+  EXPECT_LT(PositionOn(b, id).x, 4.5f);  // it bumped into the bomb
+  EXPECT_NEAR(In(a, [&] { return bomb->transform()->position().x; }), 5.0f, 0.01f);
+}
+
+TEST_F(CharacterControlTest, ACharacterThatWalksIntoABombPushesItAway) {
+  std::int32_t id = Ready(b, "Kicker");
+  BombEntity* bomb = WalkIntoBomb(s, a, b, id);
+  s.Step(3);
+  ASSERT_NE(bomb, nullptr);
+  ASSERT_TRUE(s.StepUntil([&] { return bomb->dirX() != 0; }, 100));
+  EXPECT_EQ(bomb->kickerViewId(), id);
+  EXPECT_EQ(bomb->dirX(), 1);
+  EXPECT_EQ(bomb->dirZ(), 0);
+  Stick(0, 0);
+  s.StepSeconds(0.3f);
+  EXPECT_GT(In(a, [&] { return bomb->transform()->position().x; }), 5.5f);  // it slides on
+}
+
 TEST_F(CharacterControlTest, AKickForAnUnknownBombOrFromAnotherPlayerIsDropped) {
   std::int32_t id = Ready(b, "Kicker");
   BombEntity* bomb = In(a, [&] {
