@@ -39,6 +39,7 @@ struct Collision;
 // object, RpcUpdate… and RpcTarget… only from the current master client.
 class CharacterEntity : public BaseNetworkGameCharacter {
  public:
+  // A player (not the master client) whose character stays dead this long leaves the room.
   static constexpr float DISCONNECT_WHEN_NOT_RESPAWN_DURATION = 60.0f;
   // A plant request further than this from the character is served at its position.
   static constexpr float kMaxPlantDistance = 3.0f;
@@ -46,6 +47,7 @@ class CharacterEntity : public BaseNetworkGameCharacter {
   static constexpr float kTurnRate = 6.0f;
   // Seconds after the owner's start-up before it reports ready.
   static constexpr float kReadyDelay = 0.5f;
+  // One blink of an invincible character: drawn in the first half, hidden in the second.
   static constexpr float kBlinkPeriod = 0.2f;
 
   // x and z rounded to whole units (halves to the even neighbour), y kept.
@@ -134,7 +136,6 @@ class CharacterEntity : public BaseNetworkGameCharacter {
   virtual void OnSpawn() {}
   bool IsHidding() const { return _isHidding; }
   // Hides or shows every renderer and UI canvas of the character; drawing only.
-  // An invincible character blinks: it is drawn only in the first half of each kBlinkPeriod.
   void SetIsHidding(bool value);
 
   // The item choices resolved on this peer.
@@ -189,7 +190,6 @@ class CharacterEntity : public BaseNetworkGameCharacter {
   // Sends the nine replicated fields, in declaration order, to one player or to all others.
   void SendState(std::int32_t targetActor);
   void BuildCharacterModel();
-  void ApplyCustomEquipments();
   Routine ReadyRoutine();
   // Shows the drawing unless hidden or in the dark half of an invincibility blink.
   void UpdateVisibility(bool force);
