@@ -33,6 +33,7 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/WorldLabel.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 
 namespace gb {
@@ -50,6 +51,14 @@ bool MatchEnded() {
 }
 
 const GameplayManager* Settings() { return GameplayManager::Singleton(); }
+
+// Whether a text field has the keyboard focus. A focused field is always the selected object,
+// so the selection answers without looking at every field of the scene.
+bool TextFieldHasFocus() {
+  GameObject* selected = EventSystem::Current().currentSelectedGameObject();
+  InputField* field = selected ? selected->GetComponent<InputField>() : nullptr;
+  return field && field->isFocused();
+}
 
 }  // namespace
 
@@ -527,9 +536,7 @@ void CharacterEntity::UpdateAnimation() {
 
 void CharacterEntity::UpdateInput() {
   if (!isMine() || _isDead) return;
-  bool typing = false;
-  for (InputField* field : Runtime::Current().scenes().FindObjectsOfType<InputField>())
-    if (field->isFocused()) typing = true;
+  const bool typing = TextFieldHasFocus();
   _isMobileInput = PhysicalInput::Current().isMobilePlatform();
   InputManager::setUseMobileInputOnNonMobile(_isMobileInput);
   _inputMove = Vec2(0, 0);
