@@ -264,6 +264,35 @@ TEST_F(CharacterEntityTest, ALateJoinerSeesEveryCharactersBodyStatsAndDeaths) {
   EXPECT_EQ(p->characterModel()->headModel()->name(), "HelmetModel");
 }
 
+TEST_F(CharacterEntityTest, StatTotalsAreCappedWhenReadAndTheBombLimitFollowsTheCap) {
+  std::int32_t id = s.SpawnCharacter(b, "Scout", "Helmet", "Pellet");
+  s.WaitUntilReady(id);
+  CharacterEntity* ch = a.Character(id);
+  In(a, [&] {
+    ch->setAddStats(CharacterStats{12, 12, 12, 12, false});
+    EXPECT_EQ(ch->PowerUpBombRange(), 9);
+    EXPECT_EQ(ch->PowerUpBombAmount(), 9);
+    EXPECT_EQ(ch->PowerUpHeart(), 9);
+    EXPECT_EQ(ch->PowerUpMoveSpeed(), 9);
+    EXPECT_EQ(ch->TotalMoveSpeed(), 75);
+    EXPECT_EQ(ch->addStats().heart, 12);  // damage uses the uncapped total
+    GameplayManager::Singleton()->maxBombRangePowerUp = 4;
+    EXPECT_EQ(ch->PowerUpBombRange(), 4);
+  });
+  s.Step(2);
+
+  // Ten bombs on the map at most: one beyond the capped amount (well within one fuse).
+  for (int i = 0; i < 12; ++i) {
+    const Vec3 cell(1 + i % 6, 0, 3 + 2 * (i / 6));
+    In(b, [&] {
+      b.Character(id)->transform()->setPosition(cell);
+      b.Character(id)->CmdPlantBomb(cell);
+    });
+    s.Step(2);
+  }
+  EXPECT_EQ(ch->bombs().size(), 10u);
+}
+
 // A peer that is neither the master client nor the owner tries to change B's character.
 TEST_F(CharacterEntityTest, SpoofedUpdatesAndRequestsAreDroppedWithTheSender) {
   std::int32_t id = s.SpawnCharacter(b, "Scout", "Helmet", "Pellet");
