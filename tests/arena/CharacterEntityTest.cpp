@@ -293,6 +293,26 @@ TEST_F(CharacterEntityTest, StatTotalsAreCappedWhenReadAndTheBombLimitFollowsThe
   EXPECT_EQ(ch->bombs().size(), 10u);
 }
 
+TEST_F(CharacterEntityTest, WhenTheMasterClientLeavesTheNextOneDecides) {
+  std::int32_t id = s.SpawnCharacter(c, "Scout", "Helmet", "Pellet");
+  s.WaitUntilReady(id);
+  In(a, [&] { a.Character(id)->setScore(4); });
+  s.Step(2);
+  In(a, [&] { a.net().LeaveRoom(); });
+  ASSERT_TRUE(s.StepUntil([&] { return In(b, [&] { return b.net().isMasterClient(); }) ||
+                                       In(c, [&] { return c.net().isMasterClient(); }); }));
+  ArenaPeer& master = s.Master();
+  ArenaPeer& other = &master == &b ? c : b;
+  In(master, [&] { master.Character(id)->setScore(9); });
+  s.Step(3);
+  EXPECT_EQ(other.Character(id)->score(), 9);
+  EXPECT_EQ(other.LogLines("Dropped RpcUpdateScore"), 0);
+  // The character's owner can still ask the new master client for a bomb.
+  In(c, [&] { c.Character(id)->CmdPlantBomb(c.Character(id)->transform()->position()); });
+  s.Step(3);
+  EXPECT_EQ(master.Character(id)->bombs().size(), 1u);
+}
+
 // A peer that is neither the master client nor the owner tries to change B's character.
 TEST_F(CharacterEntityTest, SpoofedUpdatesAndRequestsAreDroppedWithTheSender) {
   std::int32_t id = s.SpawnCharacter(b, "Scout", "Helmet", "Pellet");
