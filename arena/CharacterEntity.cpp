@@ -252,6 +252,11 @@ void CharacterEntity::RpcServerRespawn(bool isWatchedAds, const RpcInfo& info) {
 
 void CharacterEntity::RpcServerPlantBomb(Vec3 position, const RpcInfo& info) {
   if (!isMasterClient() || !FromOwner(info)) return;
+  if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+    Log::Warning("[CharacterEntity] Refused a plant request of actor " + std::to_string(info.sender) +
+                 ": the position is not a number");
+    return;
+  }
   const Vec3 here = transform()->position();
   if (glm::distance(position, here) > kMaxPlantDistance) position = here;
   std::erase_if(_bombs, [](const Ref<BombEntity>& b) { return !b; });
@@ -262,6 +267,11 @@ void CharacterEntity::RpcServerPlantBomb(Vec3 position, const RpcInfo& info) {
 
 void CharacterEntity::RpcKick(std::int32_t bombViewId, std::int8_t dirX, std::int8_t dirZ, const RpcInfo& info) {
   if (!isMasterClient() || !FromOwner(info)) return;
+  if (dirX < -1 || dirX > 1 || dirZ < -1 || dirZ > 1) {
+    Log::Warning("[CharacterEntity] Refused a kick of actor " + std::to_string(info.sender) + ": direction (" +
+                 std::to_string(dirX) + ", " + std::to_string(dirZ) + ") is not a step along the grid");
+    return;
+  }
   NetworkView* view = NetworkClient::Instance().FindView(bombViewId);
   BombEntity* bomb = view ? view->GetComponent<BombEntity>() : nullptr;
   if (!bomb) return;

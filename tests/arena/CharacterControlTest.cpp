@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "arena/BombEntity.h"
 #include "arena/CharacterEntity.h"
 #include "arena/CharacterModel.h"
@@ -269,7 +271,7 @@ TEST_F(CharacterControlTest, ACharacterThatWalksIntoABombPushesItAway) {
   EXPECT_GT(In(a, [&] { return bomb->transform()->position().x; }), 5.5f);  // it slides on
 }
 
-TEST_F(CharacterControlTest, AKickForAnUnknownBombOrFromAnotherPlayerIsDropped) {
+TEST_F(CharacterControlTest, KicksAndPlantsFromOthersForUnknownBombsOrOffTheGridAreRefused) {
   std::int32_t id = Ready(b, "Kicker");
   BombEntity* bomb = In(a, [&] {
     return BombEntity::Plant(*a.Character(id)->bombData(), a.Character(id), Vec3(7, 0, 7));
@@ -287,10 +289,21 @@ TEST_F(CharacterControlTest, AKickForAnUnknownBombOrFromAnotherPlayerIsDropped) 
     PhotonViewExt::MasterRPC(a.Character(id)->photonView(), &CharacterEntity::RpcKick, bombView, std::int8_t{1},
                              std::int8_t{0});
   });
-  In(b, [&] { b.Character(id)->CmdKick(bombView + 5000, 1, 0); });  // no such bomb
+  In(b, [&] {
+    b.Character(id)->CmdKick(bombView + 5000, 1, 0);  // no such bomb
+    b.Character(id)->CmdKick(bombView, 100, 0);       // no step along the grid
+  });
   s.Step(3);
   EXPECT_EQ(bomb->dirX(), 0);
+  EXPECT_EQ(bomb->kickerViewId(), 0);
   EXPECT_EQ(a.LogLines("Dropped RpcKick"), 1);
+  EXPECT_EQ(a.LogLines("Refused a kick of actor " + std::to_string(b.actorNr())), 1);
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  In(b, [&] { b.Character(id)->CmdPlantBomb(Vec3(nan, 0, 1)); });
+  s.Step(3);
+  EXPECT_EQ(BombsOn(a).size(), 1u);  // only the one planted above
+  EXPECT_EQ(a.LogLines("the position is not a number"), 1);
 }
 
 TEST_F(CharacterControlTest, BodiesAnimateFromTheEstimatedVelocityAndShowDeath) {
