@@ -5,7 +5,6 @@
 #include "arena/BrickEntity.h"
 #include "arena/CharacterEntity.h"
 #include "arena/EffectEntity.h"
-#include "arena/HideArea.h"
 #include "arena/PowerUpEntity.h"
 #include "arena/RpcSender.h"
 #include "catalogue/BombData.h"
@@ -26,14 +25,6 @@ namespace gb {
 namespace {
 
 constexpr const char* kTag = "BombEntity";
-
-// The layers a blast probe looks at: characters, bombs, bricks, map geometry and power-ups.
-// The floor is on none of them, so it never counts as a cell's map geometry.
-int BlastLayerMask() {
-  const CatalogueContent& layers = CatalogueContent::Current();
-  return (1 << layers.characterLayer) | (1 << layers.bombLayer) | (1 << layers.brickLayer) |
-         (1 << layers.mapLayer) | (1 << PowerUpEntity::kLayer);
-}
 
 Vec3 Lifted(const Vec3& cell) { return cell + Vec3(0, BombEntity::kProbeLift, 0); }
 
@@ -207,8 +198,10 @@ Routine BombEntity::FuseRoutine() {
 void BombEntity::Explode() {
   if (_exploded || !IsMasterClient()) return;
   _exploded = true;
-  const std::vector<Vec3> burning = BlastWalk::Walk(transform()->position(), _addBombRange,
-                                                    [this](const Vec3& cell) { return CreateExplosion(cell); });
+  const CatalogueContent& catalogue = CatalogueContent::Current();
+  const BlastLayers layers{catalogue.characterLayer, catalogue.bombLayer, catalogue.brickLayer, catalogue.mapLayer};
+  const std::vector<Vec3> burning = BlastWalk::Walk(
+      transform()->position(), _addBombRange, [&](const Vec3& cell) { return CreateExplosion(cell, layers); });
   if (CharacterEntity* planter = Planter()) planter->RemoveBomb(this);
   ValueArray positions;
   positions.reserve(burning.size());
@@ -217,22 +210,37 @@ void BombEntity::Explode() {
   StartCoroutine(DestroyingRoutine());
 }
 
-BlastCellResult BombEntity::CreateExplosion(const Vec3& cell) {
+int BombEntity::BlastLayers::mask() const {
+  return (1 << character) | (1 << bomb) | (1 << brick) | (1 << map) | (1 << PowerUpEntity::kLayer);
+}
+
+BlastCellResult BombEntity::CreateExplosion(const Vec3& cell, const BlastLayers& layers) {
+  // The floor is on none of the probed layers, so it never counts as a cell's map geometry.
   const std::vector<Collider*> colliders =
-      Physics::OverlapSphere(Lifted(cell), radius, BlastLayerMask(), QueryTriggerInteraction::Collide);
+      Physics::OverlapSphere(Lifted(cell), radius, layers.mask(), QueryTriggerInteraction::Collide);
   bool found = false;
   bool entityFound = false;
   bool standingBrick = false;
-  NetworkClient& net = NetworkClient::Instance();
   for (Collider* collider : colliders) {
+    // What a collider holds follows from its layer; anything else on a probed layer is map
+    // geometry, except the hide areas beside the power-ups, which neither burn nor block.
     GameObject* object = collider->gameObject();
-    // Hide areas share the power-ups' layer; they neither burn nor block.
-    if (object->GetComponentInParent<HideArea>()) continue;
+    const int layer = object->layer();
+    CharacterEntity* character = nullptr;
+    PowerUpEntity* powerUp = nullptr;
+    BombEntity* bomb = nullptr;
+    BrickEntity* brick = nullptr;
+    if (layer == layers.character) {
+      character = object->GetComponentInParent<CharacterEntity>();
+    } else if (layer == layers.bomb) {
+      bomb = object->GetComponentInParent<BombEntity>();
+    } else if (layer == layers.brick) {
+      brick = object->GetComponentInParent<BrickEntity>();
+    } else if (layer == PowerUpEntity::kLayer) {
+      powerUp = object->GetComponentInParent<PowerUpEntity>();
+      if (!powerUp) continue;
+    }
     found = true;
-    auto* character = object->GetComponentInParent<CharacterEntity>();
-    auto* powerUp = object->GetComponentInParent<PowerUpEntity>();
-    auto* bomb = object->GetComponentInParent<BombEntity>();
-    auto* brick = object->GetComponentInParent<BrickEntity>();
     if (!character && !powerUp && !bomb && !brick) continue;
     entityFound = true;
     if (!canExplodeThroughBricks && brick && !brick->isDead()) standingBrick = true;
@@ -243,7 +251,7 @@ BlastCellResult BombEntity::CreateExplosion(const Vec3& cell) {
       }
     }
     if (brick) brick->ReceiveDamage();
-    if (powerUp) net.Destroy(powerUp->gameObject());
+    if (powerUp) NetworkClient::Instance().Destroy(powerUp->gameObject());
     if (bomb && bomb != this && !bomb->Exploded()) bomb->Explode();
   }
   // A cell holding nothing but map geometry neither burns nor lets the blast pass.

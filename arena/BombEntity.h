@@ -86,8 +86,14 @@ class BombEntity : public Component, public NetworkCallbacks {
   void OnPlayerEnteredRoom(const Player& newPlayer) override;
 
  private:
+  // The catalogue's layers, read once per blast.
+  struct BlastLayers {
+    int character, bomb, brick, map;
+    int mask() const;
+  };
+
   static bool IsMasterClient();
-  BlastCellResult CreateExplosion(const Vec3& cell);
+  BlastCellResult CreateExplosion(const Vec3& cell, const BlastLayers& layers);
   std::vector<CharacterEntity*> CharactersOnBomb() const;
   void UpdateIgnoredCharacters();
   void UpdateKickedMovement();

@@ -21,13 +21,19 @@
 namespace gb {
 namespace {
 
-// The model under `root`, animated in `style`; null for no model.
-GameObject* AddModel(GameObject* root, const std::string& model, ProceduralAnimation::Style style,
-                     float fuseSeconds = 0) {
+// The model under `root`; null for no model.
+GameObject* AddModel(GameObject* root, const std::string& model) {
   if (model.empty()) return nullptr;
   GameObject* object = Templates::Instantiate(model);
+  if (object) object->transform()->SetParent(root->transform(), false);
+  return object;
+}
+
+// The model under `root`, animated in `style`; null for no model.
+GameObject* AddAnimatedModel(GameObject* root, const std::string& model, ProceduralAnimation::Style style,
+                             float fuseSeconds = 0) {
+  GameObject* object = AddModel(root, model);
   if (!object) return nullptr;
-  object->transform()->SetParent(root->transform(), false);
   object->AddComponentWith<ProceduralAnimation>([&](ProceduralAnimation& a) {
     a.style = style;
     a.fuseSeconds = fuseSeconds;
@@ -172,7 +178,7 @@ PowerUpTemplate ReadPowerUp(const ContentReader& entry, std::set<std::string>& t
 
 GameObject* EffectTemplate::Build() const {
   GameObject* root = GameObject::Create(name);
-  AddModel(root, model, ProceduralAnimation::Style::Shield);
+  AddModel(root, model);  // flames burn steadily for the effect's life
   if (hasBurst) {
     root->AddComponentWith<ParticleBurst>([&](ParticleBurst& b) {
       b.count = burst.count;
@@ -202,7 +208,7 @@ GameObject* BombTemplate::Build() const {
   });
   AddSphere(root, colliderRadius, false);
   root->AddComponent<NetworkTransformSync>();
-  AddModel(root, model, ProceduralAnimation::Style::Bomb, lifeTime);
+  AddAnimatedModel(root, model, ProceduralAnimation::Style::Bomb, lifeTime);  // pulses while the fuse runs
   root->AddComponentWith<BombEntity>([&](BombEntity& b) {
     b.explosionSound = explosionSound;
     b.explosionEffect = explosionEffect;
@@ -221,7 +227,7 @@ GameObject* PowerUpTemplate::Build() const {
   GameObject* root = GameObject::Create(name);
   root->AddComponent<NetworkView>();
   AddSphere(root, colliderRadius, true);
-  AddModel(root, model, ProceduralAnimation::Style::PowerUp);
+  AddAnimatedModel(root, model, ProceduralAnimation::Style::PowerUp);
   root->AddComponentWith<PowerUpEntity>([&](PowerUpEntity& p) {
     p.stats = stats;
     p.currencies = currencies;

@@ -25,8 +25,8 @@ struct EffectBurst {
   Vec4 endColor{0.8f, 0.15f, 0.05f, 1};
 };
 
-// An EffectEntity template: an optional model that breathes while the effect lasts and an
-// optional burst.
+// An EffectEntity template: an optional model shown while the effect lasts and an optional
+// burst.
 struct EffectTemplate {
   std::string name;
   std::string model;  // model template; empty for none
