@@ -18,21 +18,24 @@ namespace gb::test {
 namespace {
 
 constexpr const char* kPowerUp = "TestPowerUp";
+constexpr const char* kOtherPowerUp = "OtherPowerUp";
 
 // Templates of the drop table: plain networked objects.
 void RegisterPowerUp(ArenaPeer&) {
-  Templates::Register(kPowerUp, [] {
-    GameObject* o = GameObject::Create(kPowerUp);
-    o->AddComponent<NetworkView>();
-    return o;
-  });
+  for (const char* name : {kPowerUp, kOtherPowerUp}) {
+    Templates::Register(name, [name] {
+      GameObject* o = GameObject::Create(name);
+      o->AddComponent<NetworkView>();
+      return o;
+    });
+  }
 }
 
-int PowerUpsOn(ArenaPeer& peer) {
+int PowerUpsOn(ArenaPeer& peer, const std::string& name = kPowerUp) {
   auto scope = peer.Scope();
   int n = 0;
   for (NetworkView* v : peer.net().views())
-    if (v->templateName() == kPowerUp) ++n;
+    if (v->templateName() == name) ++n;
   return n;
 }
 
@@ -144,6 +147,26 @@ TEST_F(GameplayScenario, OnlyTheMasterClientDropsAndTheTableDecides) {
         EXPECT_TRUE(v->isRoomObject());
       }
   }
+}
+
+TEST(GameplayDrops, DrawsFollowTheWeightsAndTheWeightOfNothing) {
+  ArenaScenario s;
+  s.extraTemplates = RegisterPowerUp;
+  ArenaPeer& a = s.AddPlayer("A");
+  constexpr int kDraws = 300;
+  {
+    auto scope = a.Scope();
+    GameplayManager* g = GameplayManager::Singleton();
+    g->Configure(MapGameplaySettings{.powerUps = {{kPowerUp, 1}, {kOtherPowerUp, 3}}, .noDropPowerUpWeight = 2});
+    for (int i = 0; i < kDraws; ++i) g->SpawnPowerUp(Vec3(1, 0, 1));
+  }
+  s.Step();
+  const int one = PowerUpsOn(a, kPowerUp), three = PowerUpsOn(a, kOtherPowerUp);
+  const int nothing = kDraws - one - three;
+  // One in six, three in six and two in six draws, within a generous margin.
+  EXPECT_NEAR(one, kDraws / 6, 25);
+  EXPECT_NEAR(three, kDraws / 2, 30);
+  EXPECT_NEAR(nothing, kDraws / 3, 30);
 }
 
 TEST_F(GameplayScenario, SpawnPointsFollowTheOwnersTeamAndFallBackToTheSharedList) {
