@@ -4,7 +4,14 @@
 #include "arena/BrickEntity.h"
 #include "arena/CharacterEntity.h"
 #include "arena/GameplayManager.h"
+#include "arena/EntityTemplateLoader.h"
 #include "arena/PowerUpEntity.h"
+#include "audio/AudioManager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -187,6 +194,50 @@ TEST_F(BrickPowerUpTest, ALateJoinerSeesEveryBrokenBrick) {
     EXPECT_EQ(here->isRendererDisabled(), c.broken);
     for (Shape* shape : here->gameObject()->GetComponentsInChildren<Shape>(true)) EXPECT_EQ(shape->enabled(), !c.broken);
   }
+}
+
+TEST_F(BrickPowerUpTest, PlantBlastAndPickUpSoundOnTheEffectsChannel) {
+  auto base = arena.extraTemplates;
+  arena.extraTemplates = [base](ArenaPeer& peer) {
+    base(peer);
+    for (const char* clip : {"tick", "boom", "ding"})
+      AudioClips::Add(std::make_shared<AudioClip>(clip, 22050, 1, std::vector<float>(2205, 0.0f)));
+    BombTemplate bomb;
+    bomb.name = "LoudBomb";
+    bomb.plantSound = "tick";
+    bomb.explosionSound = "boom";
+    Templates::Register(bomb.name, [bomb] { return bomb.Build(); });
+    PowerUpTemplate powerUp;
+    powerUp.name = "LoudPowerUp";
+    powerUp.pickUpSound = "ding";
+    Templates::Register(powerUp.name, [powerUp] { return powerUp.Build(); });
+  };
+  ArenaPeer& a = arena.AddPlayer("a");
+  auto s = a.Scope();
+  AudioManager* audio = GameObject::Create("Audio")->AddComponent<AudioManager>();
+  audio->sfxVolumeSetting().SetLevelSetting(0.4f);
+  const float level = audio->sfxVolumeSetting().Level();
+  ASSERT_LT(level, 1.0f);
+  auto played = [&](const std::string& clip) {
+    std::vector<float> volumes;
+    for (AudioSource* source : a.rt->scenes().FindObjectsOfType<AudioSource>())
+      if (source->clip() && source->clip()->name() == clip) volumes.push_back(source->volume());
+    return volumes;
+  };
+
+  BombEntity* bomb = PlaceBomb({6, 0, 1}, 0, "LoudBomb");
+  EXPECT_EQ(played("tick"), std::vector<float>{level});
+  bomb->Explode();
+  EXPECT_EQ(played("boom"), std::vector<float>{level});
+
+  const std::int32_t picker = ReadyCharacter(a, {10, 0, 2}, CharacterStats{});
+  a.Gameplay()->SpawnPowerUp("LoudPowerUp", {10, 0, 1});
+  arena.Step(2);
+  MoveCharacter(picker, {10, 0, 1});
+  arena.Step(2);
+  ASSERT_EQ(PowerUps(a).size(), 1u);
+  EXPECT_TRUE(PowerUps(a)[0]->isDead());
+  EXPECT_EQ(played("ding"), std::vector<float>{level});
 }
 
 }  // namespace
