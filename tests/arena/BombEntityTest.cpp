@@ -10,6 +10,7 @@
 #include "platform/model/Shape.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "tests/arena/ArenaGridFixture.h"
 
 namespace gb::test {
@@ -265,6 +266,58 @@ TEST_F(BombEntityTest, AKickedBombSlidesUntilACharacterOrBombStopsItButKeepsPush
     a.net().Destroy(bomb->gameObject());  // out of the way before the next case
   }
   (void)stopper;
+}
+
+TEST_F(BombEntityTest, CharactersOnANewBombWalkOffItAndACellWithABombTakesNoOther) {
+  UseGrid({"#########",
+           "#.......#",
+           "#.......#",
+           "#########"});
+  ArenaPeer& a = arena.AddPlayer("a");
+  const std::int32_t planter = ReadyCharacter(a, {3, 0, 1}, CharacterStats{});
+  BombEntity* bomb = PlaceBomb({3, 0, 1}, 0, kLongBomb, planter);
+  arena.Step(2);
+  auto s = a.Scope();
+  CharacterEntity* character = a.Character(planter);
+  ASSERT_EQ(bomb->ignoredCharacters().size(), 1u);
+  EXPECT_EQ(bomb->ignoredCharacters().front().get(), character);
+  EXPECT_TRUE(Physics::GetIgnoreCollision(character->CacheCollider(), bomb->CacheCollider()));
+  EXPECT_FALSE(bomb->CacheCollider()->isTrigger());  // solid for everyone else
+
+  MoveCharacter(planter, {5, 0, 2});
+  arena.Step(2);
+  EXPECT_TRUE(bomb->ignoredCharacters().empty());
+  EXPECT_FALSE(Physics::GetIgnoreCollision(character->CacheCollider(), bomb->CacheCollider()));
+
+  // The bomb's cell is taken, also where a kicked bomb came to rest off the grid.
+  struct Case {
+    Vec3 bombAt;
+    Vec3 asked;
+    bool free;
+  };
+  for (Case c : {Case{{3, 0, 1}, {3.3f, 0, 0.8f}, false}, Case{{3, 0, 1}, {4, 0, 1}, true},
+                 Case{{3.6f, 0, 1}, {4, 0, 1}, false}, Case{{3.6f, 0, 1}, {5, 0, 1}, true}}) {
+    SCOPED_TRACE(testing::Message() << c.bombAt.x << " -> " << c.asked.x);
+    bomb->transform()->setPosition(c.bombAt);
+    EXPECT_EQ(BombEntity::CanPlant(c.asked), c.free);
+  }
+}
+
+TEST_F(BombEntityTest, ALateJoinerGetsTheRangeAndPlanterOfBombsOnTheMap) {
+  UseGrid(OpenField());
+  ArenaPeer& a = arena.AddPlayer("a");
+  const std::int32_t planter = ReadyCharacter(a, {3, 0, 3}, CharacterStats{});
+  BombEntity* bomb = PlaceBomb({11, 0, 11}, 4, kLongBomb, planter);
+  const std::int32_t bombId = [&] { auto s = a.Scope(); return bomb->GetComponent<NetworkView>()->viewId(); }();
+  arena.Step(3);
+  ArenaPeer& late = arena.AddPlayer("late");
+  ASSERT_TRUE(arena.StepUntil([&] { auto s = late.Scope(); return late.net().FindView(bombId) != nullptr; }));
+  arena.Step(3);
+  auto s = late.Scope();
+  auto* copy = late.net().FindView(bombId)->GetComponent<BombEntity>();
+  EXPECT_EQ(copy->addBombRange(), 4);
+  EXPECT_EQ(copy->planterViewId(), planter);
+  EXPECT_EQ(copy->Planter(), late.Character(planter));
 }
 
 }  // namespace
