@@ -28,7 +28,9 @@ void PowerUpEntity::OnTriggerEnter(Collider* other) {
   EffectEntity::PlaySound(pickUpSound, transform()->position());
   NetworkClient& net = NetworkClient::Instance();
   if (net.isMasterClient()) character->setAddStats(character->addStats() + stats);
-  if (!currencies.empty() && character->isMine() && !character->IsBot()) {
+  const NetworkView* view = character->photonView();
+  const bool ownCharacter = view && view->ownerActorNr() == net.localActorNr();
+  if (!currencies.empty() && ownCharacter && !character->IsBot()) {
     if (BaseMonetizationSave* save = MonetizationManager::Save()) {
       for (const InGameCurrency& currency : currencies) save->AddCurrency(currency.id, currency.amount);
     } else {

@@ -75,11 +75,11 @@ bool OpenPractice(const std::string& name) {
   }
   NetworkClient& net = NetworkClient::Instance();
   ReplicationTypes::Register(net);  // the character's stats travel as a custom type; kept when already there
+  if (!net.offlineMode() && !net.setOfflineMode(true)) {
+    Log::Error("[MapScenes] Practice on map '" + map->name() + "' needs the offline room; disconnect first.");
+    return false;
+  }
   if (!net.inRoom()) {
-    if (!net.offlineMode() && !net.setOfflineMode(true)) {
-      Log::Error("[MapScenes] Practice on map '" + map->name() + "' needs the offline room; leave the online one first.");
-      return false;
-    }
     net.setNickname(PlayerSave::GetPlayerName());  // the name over the player's character
     net.JoinRandomRoom();
   }
