@@ -7,6 +7,8 @@
 #include "arena/CharacterModel.h"
 #include "arena/CharacterTemplateLoader.h"
 #include "arena/GameplayManager.h"
+#include "arena/PowerUpEntity.h"
+#include "catalogue/BombData.h"
 #include "arena/EntityTemplateLoader.h"
 #include "arena/ModelLoader.h"
 #include "arena/scene/MapScenes.h"
@@ -186,6 +188,28 @@ TEST_F(ShippedMapScenesTest, InPracticeABombOnTheCharacterKillsItAndItRespawns) 
   EXPECT_EQ(character->dieCount(), 1);
   rt.Frames(static_cast<int>(map->gameplay.respawnDuration / 0.02f) + 3, 0.02f);
   EXPECT_FALSE(character->isDead());
+}
+
+TEST_F(ShippedMapScenesTest, EveryDropAndEveryBombItemNamesItsKindOfTemplate) {
+  for (MapData* map : maps) {
+    for (const auto& drop : map->gameplay.powerUps) {
+      SCOPED_TRACE(map->name() + " drops " + drop.powerUpPrefab);
+      GameObject* object = Templates::Instantiate(drop.powerUpPrefab);
+      ASSERT_NE(object, nullptr);
+      EXPECT_NE(object->GetComponent<PowerUpEntity>(), nullptr);
+      DestroyImmediate(object);
+    }
+  }
+  for (BombData* bomb : GameInstance::Singleton()->bombs) {
+    SCOPED_TRACE(bomb->name());
+    GameObject* object = Templates::Instantiate(bomb->bombPrefab);
+    ASSERT_NE(object, nullptr);
+    auto* entity = object->GetComponent<BombEntity>();
+    ASSERT_NE(entity, nullptr);
+    EXPECT_FALSE(entity->explosionEffect.empty());
+    EXPECT_TRUE(Templates::Has(entity->explosionEffect));
+    DestroyImmediate(object);
+  }
 }
 
 }  // namespace
