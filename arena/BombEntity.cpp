@@ -54,8 +54,8 @@ BombEntity* BombEntity::Plant(const BombData& bomb, CharacterEntity* planter, co
 
 bool BombEntity::CanPlant(const Vec3& position) {
   const Vec3 cell = CharacterEntity::RoundXZ(Vec3(position.x, 0, position.z));
-  for (Collider* collider : Physics::OverlapSphere(Lifted(cell), kProbeRadius, Physics::kAllLayers,
-                                                   QueryTriggerInteraction::Collide)) {
+  const int bombs = 1 << CatalogueContent::Current().bombLayer;
+  for (Collider* collider : Physics::OverlapSphere(Lifted(cell), kProbeRadius, bombs, QueryTriggerInteraction::Collide)) {
     if (collider->gameObject()->GetComponentInParent<BombEntity>()) return false;
   }
   return true;
