@@ -19,7 +19,10 @@
 #include "platform/model/Shape.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkView.h"
+#include "platform/net/NetworkTransformSync.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "tests/arena/ArenaGridFixture.h"
 
 namespace gb::test {
@@ -238,6 +241,55 @@ TEST_F(BrickPowerUpTest, PlantBlastAndPickUpSoundOnTheEffectsChannel) {
   ASSERT_EQ(PowerUps(a).size(), 1u);
   EXPECT_TRUE(PowerUps(a)[0]->isDead());
   EXPECT_EQ(played("ding"), std::vector<float>{level});
+}
+
+// A computer-controlled character: a room object of the master client.
+class TestBot : public CharacterEntity {
+ public:
+  bool IsBot() const override { return true; }
+};
+
+TEST_F(BrickPowerUpTest, ABotGainsThePowerUpsStatsButNobodyItsCurrencies) {
+  auto base = arena.extraTemplates;
+  arena.extraTemplates = [base](ArenaPeer& peer) {
+    base(peer);
+    Templates::Register("TestBot", [] {
+      GameObject* root = GameObject::Create("TestBot");
+      root->AddComponent<NetworkView>();
+      root->AddComponentWith<Rigidbody>([](Rigidbody& b) { b.setFreezeRotation(true); });
+      root->AddComponentWith<CapsuleCollider>([](CapsuleCollider& c) {
+        c.setRadius(0.3f);
+        c.setHeight(1.2f);
+        c.setCenter(Vec3(0, 0.6f, 0));
+      });
+      root->AddComponent<NetworkTransformSync>();
+      root->AddComponent<TestBot>();
+      return root;
+    });
+  };
+  ArenaPeer& a = arena.AddPlayer("a");
+  ArenaPeer& b = arena.AddPlayer("b");
+  const std::int32_t coinsA = a.Currency("COIN");
+  const std::int32_t coinsB = b.Currency("COIN");
+  CharacterEntity* bot = nullptr;
+  {
+    auto s = a.Scope();
+    bot = a.net().InstantiateRoomObject("TestBot", Vec3(10, 0, 2), IdentityQuat())->GetComponent<CharacterEntity>();
+  }
+  ASSERT_NE(DropPowerUp({10, 0, 1}), nullptr);
+  arena.Step(3);
+  {
+    auto s = a.Scope();
+    bot->transform()->setPosition({10, 0, 1});
+  }
+  arena.Step(5);
+  {
+    auto s = a.Scope();
+    EXPECT_EQ(bot->addStats().bombRange, 1);
+  }
+  EXPECT_TRUE(PowerUps(a)[0]->isDead());
+  EXPECT_EQ(a.Currency("COIN"), coinsA);
+  EXPECT_EQ(b.Currency("COIN"), coinsB);
 }
 
 }  // namespace
