@@ -142,7 +142,11 @@ void BombEntity::UpdateKickedMovement() {
   body->AddForce(change, ForceMode::VelocityChange);
 }
 
-void BombEntity::OnCollisionStay(const Collision& collision) {
+void BombEntity::OnCollisionEnter(const Collision& collision) { StopAgainst(collision); }
+
+void BombEntity::OnCollisionStay(const Collision& collision) { StopAgainst(collision); }
+
+void BombEntity::StopAgainst(const Collision& collision) {
   GameObject* other = collision.gameObject;
   if (!other) return;
   if (auto* character = other->GetComponentInParent<CharacterEntity>()) {

@@ -81,6 +81,7 @@ class BombEntity : public Component, public NetworkCallbacks {
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  void OnCollisionEnter(const Collision& collision) override;
   void OnCollisionStay(const Collision& collision) override;
   void OnDestroy() override;
   void OnPlayerEnteredRoom(const Player& newPlayer) override;
@@ -94,6 +95,9 @@ class BombEntity : public Component, public NetworkCallbacks {
 
   static bool IsMasterClient();
   BlastCellResult CreateExplosion(const Vec3& cell, const BlastLayers& layers);
+  // A kicked bomb stops at a character other than its kicker and at another bomb; walls stop
+  // it physically and leave its direction.
+  void StopAgainst(const Collision& collision);
   std::vector<CharacterEntity*> CharactersOnBomb() const;
   void UpdateIgnoredCharacters();
   void UpdateKickedMovement();
