@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "arena/CharacterTemplateLoader.h"
+#include "arena/EntityTemplateLoader.h"
 #include "arena/ModelLoader.h"
 #include "catalogue/CatalogueLoader.h"
 #include "input/InputSettingsLoader.h"
@@ -29,6 +31,8 @@ GameContent LoadGameContent(const std::filesystem::path& folder) {
   content.monetization = LoadCurrencies(folder);
   const auto& currencies = content.monetization.currencies;
   auto models = LoadModels(folder);
+  LoadCharacterTemplates(folder);
+  LoadEntityTemplates(folder, currencies);
   LoadCatalogue(folder, currencies);
   auto products = LoadProducts(folder, currencies);
   auto rules = LoadRules(folder, currencies);

@@ -16,6 +16,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/net/NetworkClient.h"
 #include "ui/game/MenuScreens.h"
 
 namespace gb {
@@ -35,12 +36,21 @@ void BuildProcessWideObjects(const GameContent& content) {
   GameObject::Create("AudioManager")->AddComponent<AudioManager>();
 }
 
+// Back in the menu after practice, the offline room closes so the lobby can go online.
+void LeaveOfflineRoom() {
+  NetworkClient& net = NetworkClient::Instance();
+  if (!net.offlineMode()) return;
+  if (net.inRoom()) net.LeaveRoom();
+  net.setOfflineMode(false);
+}
+
 void BuildMenu(const GameContent& content) {
   BuildProcessWideObjects(content);
+  LeaveOfflineRoom();
   MenuScreens::Actions actions;
   if (!content.maps.empty()) {
     std::string practiceMap = content.maps.front()->name();
-    actions.practice = [practiceMap] { OpenMapPreview(practiceMap); };
+    actions.practice = [practiceMap] { OpenPractice(practiceMap); };
   }
   actions.quit = [] { Runtime::Current().Quit(); };
   MenuScreens::Build(actions);
@@ -69,7 +79,7 @@ bool OpenMapAfterMenu(const std::string& name) {
   *listener = scenes.sceneLoaded.AddListener([name, listener](Scene& scene) {
     if (scene.name() != kMenuSceneName) return;
     Runtime::Current().scenes().sceneLoaded.RemoveListener(*listener);
-    OpenMapPreview(name);
+    OpenPractice(name);
   });
   return scenes.LoadScene(kMenuSceneName);
 }

@@ -12,8 +12,8 @@ inline constexpr const char* kMenuSceneName = "menu";
 // process-wide objects and the menu screens, and one online scene per map.
 void RegisterGameScenes(const GameContent& content);
 
-// Opens the map called `name` with the preview character once the menu scene, which brings up
-// the process-wide objects, has loaded. False, with an error naming the known maps, when no
+// Opens the map called `name` for practice in the offline room once the menu scene, which
+// brings up the process-wide objects, has loaded. False, with an error naming the known maps, when no
 // map has that name.
 bool OpenMapAfterMenu(const std::string& name);
 

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "arena/look/ProceduralAnimation.h"
-#include "arena/scene/HideAreaLook.h"
+#include "arena/BrickEntity.h"
+#include "arena/GameplayManager.h"
+#include "arena/HideArea.h"
+#include "arena/PowerUpEntity.h"
 #include "arena/scene/MapCameraFocus.h"
 #include "arena/scene/MapSpawnPoint.h"
 #include "camera/FollowCameraControls.h"
@@ -19,6 +22,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/model/Animator.h"
 #include "platform/model/Shape.h"
+#include "platform/net/NetworkView.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/render/Camera.h"
@@ -152,14 +156,14 @@ float MapSceneBuilder::FittingZoomDistance(std::int32_t width, std::int32_t dept
 
 void MapSceneBuilder::BuildFloor() const {
   const MapData& map = *_map;
-  const int mapLayer = CatalogueContent::Current().mapLayer;
   const float w = static_cast<float>(map.width());
   const float d = static_cast<float>(map.height());
   const Vec4 dark = Scaled(map.previewColor, 0.78f);
   const Vec4 light = TowardsWhite(map.previewColor, 0.12f);
 
+  // The floor stays on the default layer: map geometry that stops blasts is the walls.
   GameObject* floor = GameObject::Create(kFloorName);
-  floor->setLayer(mapLayer);
+  floor->setLayer(kFloorLayer);
   floor->transform()->setPosition(GridCenter(map));
   auto* collider = floor->AddComponent<BoxCollider>();
   collider->setSize({w + 2 * kFloorRim, kFloorThickness, d + 2 * kFloorRim});
@@ -214,24 +218,33 @@ void MapSceneBuilder::BuildBricks() const {
     auto* collider = brick->AddComponent<BoxCollider>();
     collider->setCenter({0, kBrickSize * 0.5f, 0});
     collider->setSize({kBrickSize, kBrickSize, kBrickSize});
-    brick->AddComponent<Animator>()->SetBool("IsDead", false);
+    auto* animator = brick->AddComponent<Animator>();
+    animator->SetBool("IsDead", false);
     brick->AddComponentWith<ProceduralAnimation>([](ProceduralAnimation& a) { a.style = ProceduralAnimation::Style::Brick; });
+    // A scene view: bricks wake in the grid's order, so every peer numbers them alike.
+    brick->AddComponent<NetworkView>();
+    brick->AddComponentWith<BrickEntity>([&](BrickEntity& b) { b.animator.Reset(animator); });
   }
 }
 
 void MapSceneBuilder::BuildHideAreas() const {
   GameObject* group = GameObject::Create(kHideAreasName);
   for (const Vec3& cell : _map->CellsOf(MapCell::HideArea)) {
-    GameObject* area = CellObject("HideArea", cell, group->transform(), kHideAreaLayer);
+    GameObject* area = CellObject("HideArea", cell, group->transform(), PowerUpEntity::kLayer);
     // A clump of leafy balls.
-    AddShape(area, Shape::Kind::Sphere, {0.7f, 0.6f, 0.7f}, {-0.16f, 0.32f, -0.12f}, kBushColor, false);
-    AddShape(area, Shape::Kind::Sphere, {0.62f, 0.56f, 0.62f}, {0.18f, 0.3f, 0.14f}, kBushLightColor, false);
-    AddShape(area, Shape::Kind::Sphere, {0.55f, 0.62f, 0.55f}, {0.04f, 0.55f, -0.02f}, kBushLightColor, false);
+    std::vector<HideArea::RendererAndMaterials> looks;
+    auto leaves = [&](const Vec3& size, const Vec3& offset, const Vec4& color) {
+      Shape* shape = AddShape(area, Shape::Kind::Sphere, size, offset, color, false);
+      looks.push_back({Ref<Shape>(shape), color, Vec4(color.r, color.g, color.b, kHideAreaInsideAlpha)});
+    };
+    leaves({0.7f, 0.6f, 0.7f}, {-0.16f, 0.32f, -0.12f}, kBushColor);
+    leaves({0.62f, 0.56f, 0.62f}, {0.18f, 0.3f, 0.14f}, kBushLightColor);
+    leaves({0.55f, 0.62f, 0.55f}, {0.04f, 0.55f, -0.02f}, kBushLightColor);
     auto* collider = area->AddComponent<BoxCollider>();
     collider->setIsTrigger(true);
     collider->setCenter({0, 0.5f, 0});
     collider->setSize({1, 1, 1});
-    area->AddComponent<HideAreaLook>();
+    area->AddComponentWith<HideArea>([&](HideArea& h) { h.rendererAndMaterials = looks; });
   }
 }
 
@@ -239,6 +252,7 @@ void MapSceneBuilder::BuildMarkers() const {
   // Spawn points keep the grid's reading order across their kinds, so "the first spawn point"
   // is the first one met reading the map from its top row.
   GameObject* spawns = GameObject::Create(kSpawnPointsName);
+  std::vector<Ref<Transform>> byTeam[3];
   for (std::int32_t r = 0; r < _map->height(); ++r) {
     std::int32_t z = _map->height() - 1 - r;
     for (std::int32_t x = 0; x < _map->width(); ++x) {
@@ -252,6 +266,7 @@ void MapSceneBuilder::BuildMarkers() const {
       Vec3 cell(static_cast<float>(x), 0, static_cast<float>(z));
       GameObject* marker = CellObject("SpawnPoint", cell, spawns->transform(), 0);
       marker->AddComponentWith<MapSpawnPoint>([team](MapSpawnPoint& p) { p.team = team; });
+      byTeam[team].emplace_back(marker->transform());
       AddShape(marker, Shape::Kind::Cylinder, {0.7f, 0.02f, 0.7f}, {0, 0.015f, 0}, TeamColor(team), false);
     }
   }
@@ -259,6 +274,12 @@ void MapSceneBuilder::BuildMarkers() const {
   for (const Vec3& cell : _map->CellsOf(MapCell::StartPoint)) {
     CellObject("StartPoint", cell, starts->transform(), 0)->AddComponent<SimplePhotonStartPoint>();
   }
+  GameObject::Create(kGameplayName)->AddComponentWith<GameplayManager>([&](GameplayManager& g) {
+    g.Configure(_map->gameplay);
+    g.characterSpawnPositions = byTeam[MapSpawnPoint::kNoTeam];
+    g.characterSpawnPositionsForTeamA = byTeam[MapSpawnPoint::kTeamA];
+    g.characterSpawnPositionsForTeamB = byTeam[MapSpawnPoint::kTeamB];
+  });
 }
 
 void MapSceneBuilder::BuildCameraRig() const {

@@ -10,19 +10,23 @@ namespace gb {
 
 class MapData;
 
-// Builds the online scene of one map from its grid: the floor, a wall per '#' cell, a brick
-// per '*' cell, hide areas ('H'), spawn points ('S', 'A', 'B' as MapSpawnPoint markers of
-// team 0, 1 and 2), start markers ('P' as SimplePhotonStartPoint), a directional light and
-// the camera rig (looking at a MapCameraFocus). Cell (c, r) of the grid stands at world (c, 0, height - 1 - r) as MapData
-// says; every piece rests on the floor's top at y = 0.
+// Builds the online scene of one map from its grid: the floor, a wall per '#' cell, a
+// networked brick per '*' cell (a scene view, numbered alike on every peer), hide areas
+// ('H'), spawn points ('S', 'A', 'B' as MapSpawnPoint markers of team 0, 1 and 2), start
+// markers ('P' as SimplePhotonStartPoint), the GameplayManager with the map's numbers and its
+// spawn points by team, a directional light and the camera rig (looking at a MapCameraFocus).
+// Cell (c, r) of the grid stands at world (c, 0, height - 1 - r) as MapData says; every piece
+// rests on the floor's top at y = 0.
 //
 // The build runs in several steps so an asynchronous load reports progress. The physics
 // layers come from the loaded catalogue when the scene is built. Map assets live for the
 // whole run, so the steps keep a pointer to the map.
 class MapSceneBuilder {
  public:
-  // Layer of hide areas (and power-ups): they never react to each other.
-  static constexpr int kHideAreaLayer = 4;
+  // Layer of the floor: not map geometry, so blasts pass over it.
+  static constexpr int kFloorLayer = 0;
+  // Alpha of a hide area's leaves while the player's own character is inside.
+  static constexpr float kHideAreaInsideAlpha = 0.3f;
   // Edge of a brick's box: a little smaller than a cell so bricks read as separate blocks.
   static constexpr float kBrickSize = 0.88f;
   // Camera pitch in degrees (down from the horizon) and vertical field of view.
@@ -41,6 +45,7 @@ class MapSceneBuilder {
   static constexpr const char* kLightName = "Directional Light";
   static constexpr const char* kCameraName = "Main Camera";
   static constexpr const char* kCameraFocusName = "CameraFocus";
+  static constexpr const char* kGameplayName = "Gameplay";
 
   explicit MapSceneBuilder(const MapData& map) : _map(&map) {}
 
@@ -58,7 +63,7 @@ class MapSceneBuilder {
   static float FittingZoomDistance(std::int32_t width, std::int32_t depth, float pitchDegrees, float fieldOfView,
                                    float aspect);
 
- private:
+  // The single build steps, into the scene being built (or the active scene).
   void BuildFloor() const;
   void BuildLight() const;
   void BuildWalls() const;
@@ -66,6 +71,8 @@ class MapSceneBuilder {
   void BuildHideAreas() const;
   void BuildMarkers() const;
   void BuildCameraRig() const;
+
+ private:
 
   const MapData* _map;
 };

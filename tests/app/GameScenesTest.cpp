@@ -15,6 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/net/NetworkClient.h"
 
 namespace gb {
 namespace {
@@ -62,13 +63,16 @@ TEST_F(GameScenesTest, AMapOpensAfterTheMenuAndEscapeLeadsBack) {
   ASSERT_TRUE(OpenMapAfterMenu("MapMeadow"));
   runtime.Frames(4, 1.0f / 60);
   EXPECT_EQ(runtime.scenes().activeScene().name(), FindMap("MapMeadow")->scene.SceneName());
-  EXPECT_NE(GameObject::Find(kPreviewCharacterName), nullptr);
+  EXPECT_NE(GameObject::Find("PracticeSession"), nullptr);
+  EXPECT_TRUE(NetworkClient::Instance().offlineMode());
   EXPECT_NE(GameInstance::Singleton(), nullptr);  // brought up by the menu first
 
   PhysicalInput::Current().InjectKey(KeyCode::Escape, true);
   runtime.Frames(2, 1.0f / 60);
   EXPECT_EQ(runtime.scenes().activeScene().name(), kMenuSceneName);
-  EXPECT_EQ(GameObject::Find(kPreviewCharacterName), nullptr);
+  EXPECT_EQ(GameObject::Find("PracticeSession"), nullptr);
+  EXPECT_FALSE(NetworkClient::Instance().inRoom());  // the offline room closed with practice
+  EXPECT_FALSE(NetworkClient::Instance().offlineMode());
 }
 
 }  // namespace

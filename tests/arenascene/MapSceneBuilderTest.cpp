@@ -7,12 +7,15 @@
 #include <tuple>
 
 #include "arena/look/ProceduralAnimation.h"
+#include "arena/BrickEntity.h"
+#include "arena/GameplayManager.h"
 #include "arena/scene/MapSpawnPoint.h"
 #include "camera/FollowCameraControls.h"
 #include "camera/ResponsiveCamera.h"
 #include "net/SimplePhotonStartPoint.h"
 #include "platform/model/Animator.h"
 #include "platform/model/Shape.h"
+#include "platform/net/NetworkView.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -123,11 +126,46 @@ TEST_F(MapSceneBuilderTest, MarkersCarryTheirTeamsInReadingOrder) {
   EXPECT_EQ(starts[0]->position(), Vec3(2, 0, 0));
 }
 
+TEST_F(MapSceneBuilderTest, BricksAreSceneViewsAndTheGameplaySettingsComeFromTheMap) {
+  MapData* map = AddMap("Small", kSmallGrid);
+  map->gameplay.minMoveSpeed = 41;
+  map->gameplay.brickRespawnDuration = 12;
+  Load(*map);
+  // Bricks in the grid's reading order, numbered from the top row, the same way on every peer
+  // that builds this map.
+  std::vector<GameObject*> bricks = Children(MapSceneBuilder::kBricksName);
+  ASSERT_EQ(bricks.size(), 2u);
+  EXPECT_EQ(CellOf(bricks[0]), Cell(2, 3));
+  std::vector<std::int32_t> ids;
+  for (GameObject* brick : bricks) {
+    ASSERT_NE(brick->GetComponent<BrickEntity>(), nullptr);
+    ASSERT_NE(brick->GetComponent<NetworkView>(), nullptr);
+    EXPECT_TRUE(brick->GetComponent<NetworkView>()->isSceneView());
+    ids.push_back(brick->GetComponent<NetworkView>()->viewId());
+  }
+  EXPECT_LT(ids[0], ids[1]);
+  EXPECT_LE(ids[1], NetworkView::kMaxSceneViewId);
+
+  GameplayManager* gameplay = GameplayManager::Singleton();
+  ASSERT_NE(gameplay, nullptr);
+  EXPECT_EQ(gameplay->minMoveSpeed, 41);
+  EXPECT_FLOAT_EQ(gameplay->brickRespawnDuration, 12);
+  auto cellsOf = [](const std::vector<Ref<Transform>>& points) {
+    std::set<Cell> cells;
+    for (const Ref<Transform>& p : points) cells.insert(CellOf(p->gameObject()));
+    return cells;
+  };
+  EXPECT_EQ(cellsOf(gameplay->characterSpawnPositions), (std::set<Cell>{{1, 3}}));
+  EXPECT_EQ(cellsOf(gameplay->characterSpawnPositionsForTeamA), (std::set<Cell>{{1, 1}}));
+  EXPECT_EQ(cellsOf(gameplay->characterSpawnPositionsForTeamB), (std::set<Cell>{{4, 1}}));
+}
+
 TEST_F(MapSceneBuilderTest, SphereProbesFindPiecesOnlyInTheirOwnCells) {
   Load(*AddMap("Small", kSmallGrid));
   const int brickMask = 1 << kBrickLayer;
   const int mapMask = 1 << kMapLayer;
   const int hideMask = 1 << kHideLayer;
+  const int floorMask = 1 << MapSceneBuilder::kFloorLayer;
   struct Case {
     Vec3 cell;
     int mask;
@@ -140,8 +178,9 @@ TEST_F(MapSceneBuilderTest, SphereProbesFindPiecesOnlyInTheirOwnCells) {
       {{3, 0, 1}, brickMask, QueryTriggerInteraction::Ignore, {"Brick 3,1"}},
       {{3, 0, 2}, brickMask, QueryTriggerInteraction::Ignore, {}},  // above the lower brick
       {{2, 0, 1}, brickMask, QueryTriggerInteraction::Ignore, {}},  // left of it
-      {{2, 0, 2}, mapMask, QueryTriggerInteraction::Ignore, {"Floor", "Wall 2,2"}},
-      {{1, 0, 2}, mapMask, QueryTriggerInteraction::Ignore, {"Floor"}},
+      {{2, 0, 2}, mapMask, QueryTriggerInteraction::Ignore, {"Wall 2,2"}},
+      {{1, 0, 2}, mapMask, QueryTriggerInteraction::Ignore, {}},  // the floor is no map geometry
+      {{1, 0, 2}, floorMask, QueryTriggerInteraction::Ignore, {"Floor"}},
       {{3, 0, 3}, hideMask, QueryTriggerInteraction::Collide, {"HideArea 3,3"}},
       {{3, 0, 3}, hideMask, QueryTriggerInteraction::Ignore, {}},
       {{4, 0, 3}, hideMask, QueryTriggerInteraction::Collide, {}},

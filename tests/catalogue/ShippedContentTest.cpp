@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "arena/CharacterModel.h"
+#include "arena/EntityTemplateLoader.h"
 #include "arena/ModelLoader.h"
 #include "catalogue/CatalogueContent.h"
 #include "catalogue/CatalogueLoader.h"
@@ -26,6 +27,7 @@ class ShippedContentTest : public test::CatalogueFixture {
     MonetizationSettings monetization = LoadCurrencies(content);
     for (const InGameCurrencySetting& currency : monetization.currencies) currencies.insert(currency.id);
     LoadModels(content);
+    LoadEntityTemplates(content, monetization.currencies);
     LoadCatalogue(content, monetization.currencies);
     rules = LoadRules(content, monetization.currencies);
     maps = LoadMaps(content, monetization.currencies);
