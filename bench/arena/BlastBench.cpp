@@ -20,7 +20,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/TemplateRegistry.h"
 #include "platform/engine/Transform.h"
 #include "platform/model/Shape.h"
 #include "platform/net/NetworkClient.h"
@@ -71,7 +70,7 @@ struct Arena {
     character.Register();
     BombTemplate bomb;
     bomb.name = "Bomb";
-    Templates::Register(bomb.name, [bomb] { return bomb.Build(); });
+    bomb.Register();
     map.setName("Bench");
     map.grid = Grid();
     runtime.scenes().Register("Bench", [this](Scene&) {

@@ -22,7 +22,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/TemplateRegistry.h"
 #include "platform/engine/Transform.h"
 #include "platform/net/NetworkClient.h"
 
@@ -72,7 +71,7 @@ struct Arena {
     BombTemplate bomb;
     bomb.name = "Bomb";
     bomb.lifeTime = 1e6f;  // live for the whole run
-    Templates::Register(bomb.name, [bomb] { return bomb.Build(); });
+    bomb.Register();
     bombItem.setName("BenchBomb");
     bombItem.bombPrefab = bomb.name;
     map.setName("Bench");

@@ -626,9 +626,11 @@ void PhysicsWorld::ForgetCollider(Collider* collider) {
 }
 
 void PhysicsWorld::RigidbodyChanged(Rigidbody* rb) {
+  // A rigid body only ever carries colliders of its own object's hierarchy.
   std::vector<ColliderBody*> changed;
-  for (auto& body : _impl->bodies) {
-    if (body->rigidbody == rb || body->collider->attachedRigidbody() == rb) changed.push_back(body.get());
+  for (Collider* collider : rb->gameObject()->GetComponentsInChildren<Collider>(true)) {
+    ColliderBody* body = _impl->Find(collider);
+    if (body && (body->rigidbody == rb || collider->attachedRigidbody() == rb)) changed.push_back(body);
   }
   if (!changed.empty()) _impl->Rebuild(std::move(changed));
 }
