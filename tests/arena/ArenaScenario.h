@@ -9,8 +9,8 @@
 #include "catalogue/CharacterStats.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Runtime.h"
-#include "tests/netfacade/NetScenario.h"
-#include "tests/prefs/TempFolder.h"
+#include "tests/platform/net/NetScenario.h"
+#include "tests/platform/prefs/TempFolder.h"
 
 namespace gb {
 class BombData;

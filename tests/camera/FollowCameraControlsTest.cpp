@@ -12,7 +12,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
-#include "tests/prefs/TempFolder.h"
+#include "tests/platform/prefs/TempFolder.h"
 
 namespace gb {
 namespace {

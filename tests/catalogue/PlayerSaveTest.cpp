@@ -6,7 +6,7 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "tests/prefs/TempFolder.h"
+#include "tests/platform/prefs/TempFolder.h"
 
 namespace gb {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
-#include "tests/prefs/TempFolder.h"
+#include "tests/platform/prefs/TempFolder.h"
 
 namespace gb::test {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/prefs/TempFolder.h"
+#include "tests/platform/prefs/TempFolder.h"
 
 namespace gb::test {
 

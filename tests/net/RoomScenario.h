@@ -14,7 +14,7 @@
 #include "realtime/server/ServerCore.h"
 #include "realtime/transport/InMemoryNetwork.h"
 #include "realtime/transport/InMemoryTransport.h"
-#include "tests/prefs/TempFolder.h"
+#include "tests/platform/prefs/TempFolder.h"
 
 namespace gb::test {
 
