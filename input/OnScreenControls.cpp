@@ -26,8 +26,8 @@ namespace gb {
 
 namespace {
 
-constexpr Vec4 kPadColor{1, 1, 1, 0.06f};
-constexpr Vec4 kRingColor{0.10f, 0.12f, 0.18f, 0.55f};
+constexpr Vec4 kPadColor{0, 0, 0, 0};  // takes the presses, not drawn
+constexpr Vec4 kRingColor{0.08f, 0.10f, 0.16f, 0.45f};
 constexpr Vec4 kHandleColor{0.95f, 0.95f, 0.98f, 0.85f};
 constexpr Vec4 kBombColor{0.90f, 0.30f, 0.18f, 0.9f};
 constexpr Vec4 kPanelColor{0.08f, 0.10f, 0.16f, 0.92f};
@@ -134,9 +134,9 @@ OnScreenControls OnScreenControls::Build() {
   GameObject* padObject = pad->gameObject();
   AddConfig(padObject, "TOUCH_MOVE_JOYSTICK", joystickAt);
   RectTransform* padRect = pad->GetComponent<RectTransform>();
-  Image* ring = Panel("MoveJoystickRing", padRect, {0.5f, 0.5f}, {0, 0}, {240, 240}, kRingColor);
+  Image* ring = Panel("MoveJoystickRing", padRect, {0.5f, 0.5f}, {0, 0}, {220, 220}, kRingColor);
   ring->setRaycastTarget(false);
-  Image* handle = Panel("MoveJoystickHandle", padRect, {0.5f, 0.5f}, {0, 0}, {110, 110}, kHandleColor);
+  Image* handle = Panel("MoveJoystickHandle", padRect, {0.5f, 0.5f}, {0, 0}, {96, 96}, kHandleColor);
   handle->setRaycastTarget(false);
   handle->gameObject()->AddComponent<CanvasGroup>();
   out.joystick = padObject->AddComponentWith<MobileMovementJoystick>([&](MobileMovementJoystick& j) {
