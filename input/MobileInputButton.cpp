@@ -8,16 +8,16 @@
 namespace gb {
 
 void MobileInputButton::Awake() {
+  _config = GetComponent<MobileInputConfig>();
+  if (MobileInputConfig* config = _config.get()) {
+    _alphaListener = config->onLoadAlpha.AddListener([this](float value) { _alphaMultiplier = value; });
+    // The configuration loads when it is enabled, which may be before this button subscribed.
+    _alphaMultiplier = config->SavedAlpha();
+  }
   _canvasGroup = GetComponent<CanvasGroup>();
   if (!_canvasGroup) {
     _canvasGroup = gameObject()->AddComponent<CanvasGroup>();
     SetGroupAlpha(alphaWhileIdling);
-  }
-  _config = GetComponent<MobileInputConfig>();
-  if (MobileInputConfig* config = _config.get()) {
-    _alphaListener = config->onLoadAlpha.AddListener([this](float value) { _alphaMultiplier = value; });
-    // The configuration may have loaded before this button subscribed.
-    _alphaMultiplier = config->SavedAlpha();
   }
 }
 

@@ -282,6 +282,19 @@ TEST_F(MobileControlsTest, ButtonAlphaUsesTheLayoutAlphaFromTheNextStateChange) 
   });
   EXPECT_FLOAT_EQ(button->alphaMultiplier(), 0.5f);  // loaded before the button subscribed
   EXPECT_FLOAT_EQ(button->canvasGroup()->alpha(), 0.5f);
+
+  // Without a group of its own the button's new group starts at the layout alpha × idle alpha.
+  Image* bare = Panel("Bare", {500, 200}, {120, 120});
+  bare->gameObject()->AddComponentWith<MobileInputConfig>([](MobileInputConfig& c) {
+    c.saveKey = "BARE";
+    c.defaultPosition = {500, 200};
+    c.defaultAlpha = 0.5f;
+  });
+  auto* bareButton = bare->gameObject()->AddComponentWith<MobileInputButton>([](MobileInputButton& b) {
+    b.keyName = "Fire2";
+    b.alphaWhileIdling = 0.9f;
+  });
+  EXPECT_FLOAT_EQ(bareButton->canvasGroup()->alpha(), 0.45f);
   config->isEditMode = true;
   config->SetAlpha(0.25f);
   config->SaveAlpha();
