@@ -105,12 +105,16 @@ TEST_F(MobileControlsTest, FixedJoystickStartsAtRestAndHoldsItsButtonsWhileTouch
     j.fixControllerPosition = true;
     j.useButtons = true;
     j.buttonKeyNames = {"Fire1", "Jump"};
+    j.setAsLastSiblingOnDrag = true;
   });
+  Panel("Later", {1000, 600}, {50, 50});  // drawn after the joystick
+  const int order = stick->transform()->GetSiblingIndex();
   stick->onPointerDown.AddListener([&] { ++downs; });
   stick->onPointerUp.AddListener([&] { ++ups; });
   Frame();
   MouseDown(kStickAt + Vec2(100, 0));
   EXPECT_EQ(HandleAt(), kStickAt);
+  EXPECT_GT(stick->transform()->GetSiblingIndex(), order);  // on top while held
   EXPECT_TRUE(Held("Fire1"));
   EXPECT_TRUE(Held("Jump"));
   EXPECT_THAT(MobileMovementJoystick::JoystickTouches(), ::testing::ElementsAre(EventSystem::kMousePointerId));
@@ -119,6 +123,7 @@ TEST_F(MobileControlsTest, FixedJoystickStartsAtRestAndHoldsItsButtonsWhileTouch
   MouseUp();
   EXPECT_FALSE(Held("Fire1"));
   EXPECT_FALSE(Held("Jump"));
+  EXPECT_EQ(stick->transform()->GetSiblingIndex(), order);
   EXPECT_EQ(downs, 1);
   EXPECT_EQ(ups, 1);
 }
