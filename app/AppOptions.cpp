@@ -44,6 +44,7 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
   cli.add_option("--seed", out.seed, "Seed of the random numbers (default: from the clock)");
   cli.add_option("--map", out.map, "Open a map directly with a character to walk around (map or scene name)");
   cli.add_option("--script", out.script, "Drive the game with an automation script (see app/automation/README.md)");
+  cli.add_flag("--touch", out.touch, "Show the on-screen controls of mobile devices; the mouse acts as one finger");
   cli.add_option("--screenshot", out.screenshot, "Save the last frame of --frames N as a PNG (needs a window)");
   try {
     cli.parse(argc, argv);

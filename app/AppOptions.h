@@ -17,6 +17,7 @@ struct AppOptions {
   std::string map;                   // open this map's scene directly (a map's name or scene name)
   std::filesystem::path script;      // drive the game with this automation script
   std::filesystem::path screenshot;  // save the last of the --frames frames as a PNG
+  bool touch = false;                // on-screen controls in the map scenes, the mouse as one finger
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once

@@ -10,10 +10,12 @@
 #include "app/ExitCode.h"
 #include "app/GameScenes.h"
 #include "app/automation/ScriptRunner.h"
+#include "input/OnScreenControls.h"
 #include "platform/content/ContentError.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/input/PhysicalInput.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStoreError.h"
 #include "platform/render/RenderError.h"
@@ -103,6 +105,9 @@ int GameApp::Run() {
   } catch (const ContentError& e) {
     std::cerr << "gridblast: bad content: " << e.what() << std::endl;
     return ExitCode::kBadContent;
+  }
+  if (_options.touch || PhysicalInput::Current().isMobilePlatform()) {
+    OnScreenControls::BuildInScenesOtherThan(kMenuSceneName);
   }
   if (_options.map.empty()) {
     runtime->scenes().LoadScene(kMenuSceneName);
