@@ -543,7 +543,8 @@ void CharacterEntity::UpdateInput() {
   if (!isMine() || _isDead) return;
   const bool typing = TextFieldHasFocus();
   _isMobileInput = PhysicalInput::Current().isMobilePlatform();
-  InputManager::setUseMobileInputOnNonMobile(_isMobileInput);
+  // A desktop in touch mode keeps the simulated input its on-screen controls switched on.
+  if (_isMobileInput) InputManager::setUseMobileInputOnNonMobile(true);
   _inputMove = Vec2(0, 0);
   if (typing) return;
   _inputMove = Vec2(InputManager::GetAxis("Horizontal", false), InputManager::GetAxis("Vertical", false));

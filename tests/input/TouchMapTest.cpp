@@ -10,6 +10,7 @@
 #include "input/InputManager.h"
 #include "input/MobileMovementJoystick.h"
 #include "input/OnScreenControls.h"
+#include "net/BaseNetworkGameCharacter.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -25,9 +26,9 @@ namespace fs = std::filesystem;
 
 constexpr float kFrame = 1.0f / 60;
 
-// The joystick of the on-screen controls walks the preview character of a map, fed by the
+// The joystick of the on-screen controls walks the player's character on a map, fed by the
 // mouse of a desktop in touch mode or by a finger on a mobile device.
-TEST(TouchMapTest, TheJoystickWalksThePreviewCharacter) {
+TEST(TouchMapTest, TheJoystickWalksThePlayersCharacter) {
   for (bool mobile : {false, true}) {
     SCOPED_TRACE(mobile ? "finger on a mobile device" : "mouse in touch mode");
     fs::path profile = fs::temp_directory_path() / ("gb-touch-map-" + std::to_string(::getpid()));
@@ -41,13 +42,13 @@ TEST(TouchMapTest, TheJoystickWalksThePreviewCharacter) {
       RegisterGameScenes(LoadGameContent(ResolveContentFolder({})));
       OnScreenControls::BuildInScenesOtherThan(kMenuSceneName);
       ASSERT_TRUE(OpenMapAfterMenu("MapMeadow"));
-      runtime.Frames(10, kFrame);
+      for (int i = 0; i < 300 && !BaseNetworkGameCharacter::Local(); ++i) runtime.Frame(kFrame);
 
       auto joysticks = runtime.scenes().FindObjectsOfType<MobileMovementJoystick>();
       ASSERT_EQ(joysticks.size(), 1u);  // in the map scene only, once
       EXPECT_TRUE(InputManager::useMobileInputOnNonMobile());
-      GameObject* character = GameObject::Find(kPreviewCharacterName);
-      ASSERT_NE(character, nullptr);
+      ASSERT_NE(BaseNetworkGameCharacter::Local(), nullptr) << "the player's character spawned";
+      GameObject* character = BaseNetworkGameCharacter::Local()->gameObject();
       const Vec3 before = character->transform()->position();
 
       const Vec2 stick = Vec2(joysticks.front()->transform()->position());
