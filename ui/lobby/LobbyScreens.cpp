@@ -103,9 +103,7 @@ Image* Dialog(const std::string& name, RectTransform* parent, const std::string&
 
 template <class T>
 T* DialogScreen(Image* dialog) {
-  auto* screen = dialog->gameObject()->AddComponent<T>();
-  screen->setHideOnAwake(true);
-  return screen;
+  return dialog->gameObject()->template AddComponentWith<T>([](T& screen) { screen.setHideOnAwake(true); });
 }
 
 RectTransform* PanelOf(Image* dialog) { return RectOf(dialog)->transform()->GetChild(0)->gameObject()->GetComponent<RectTransform>(); }
@@ -403,8 +401,8 @@ UIPhotonWaitingRoom* BuildWaitingRoom(LobbyScreens& s, RectTransform* root) {
   Image* panel = F::Panel("WaitingRoom", root, {0, 0}, {0, 0}, {0.06f, 0.08f, 0.13f, 1});
   RectTransform* p = RectOf(panel);
   p->StretchToParent();
-  auto* screen = panel->gameObject()->AddComponent<UIPhotonWaitingRoom>();
-  screen->setHideOnAwake(true);
+  auto* screen = panel->gameObject()->AddComponentWith<UIPhotonWaitingRoom>(
+      [](UIPhotonWaitingRoom& room) { room.setHideOnAwake(true); });
   F::Label("WaitingRoomTitle", p, "Waiting room", {0, 310}, {800, 50}, 34);
   screen->textRoomName.Reset(RoomValue("WaitingRoomName", p, "Room", 230));
   screen->textPlayerName.Reset(RoomValue("WaitingRoomHost", p, "Host", 190));
@@ -491,8 +489,8 @@ LobbyScreens LobbyScreens::Build(RectTransform* parent, const Actions& actions) 
   Image* lobby = F::Panel("Lobby", parent, {0, 0}, {0, 0}, {0.05f, 0.07f, 0.11f, 1});
   RectTransform* root = RectOf(lobby);
   root->StretchToParent();
-  s.browser = lobby->gameObject()->AddComponent<UIPhotonNetworking>();
-  s.browser->setHideOnAwake(true);
+  s.browser = lobby->gameObject()->AddComponentWith<UIPhotonNetworking>(
+      [](UIPhotonNetworking& browser) { browser.setHideOnAwake(true); });
   s.browser->selectableRegions = {{"Europe", "eu"}, {"USA, East", "us"}, {"Asia", "asia"}};
   F::Label("LobbyTitle", root, "Play online", {0, 320}, {600, 50}, 34);
   if (actions.back)
