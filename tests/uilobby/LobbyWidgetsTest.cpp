@@ -376,10 +376,11 @@ TEST_F(LobbyWidgetsTest, OneErrorViewShowsErrorsAndALaterCopyRemovesItself) {
     e.onConnectionError.AddListener([&](const std::string& cause) { raised.push_back(cause); });
   });
   GameObject* second = GameObject::Create("ErrorView2");
+  Ref<GameObject> secondRef(second);
   second->AddComponentWith<UINetworkClientError>([&](UINetworkClientError& e) { e.messageDialog.Reset(dialog); });
   rt.Frame(0.02f);
   EXPECT_EQ(UINetworkClientError::Singleton(), view);
-  EXPECT_FALSE(Ref<GameObject>(second));
+  EXPECT_FALSE(secondRef);
 
   M::onConnectionError().Invoke(DisconnectCause::ClientTimeout);
   EXPECT_EQ(message->text(), "Client Timeout");

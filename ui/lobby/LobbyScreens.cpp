@@ -206,7 +206,7 @@ UIBase* BuildDisconnected(UIPhotonNetworking* browser, RectTransform* root) {
   return screen;
 }
 
-// One quick-match preset per map with its first rule, after one that matches any room.
+// One quick-match preset per map, after one that matches any room.
 std::vector<UIPhotonMatchMaking::FilterSetting> MatchMakingPresets() {
   std::vector<UIPhotonMatchMaking::FilterSetting> presets(1);
   presets[0].title = "Any map";
@@ -216,10 +216,6 @@ std::vector<UIPhotonMatchMaking::FilterSetting> MatchMakingPresets() {
     UIPhotonMatchMaking::FilterSetting preset;
     preset.title = map.mapName;
     preset.onlineScene = map.scene;
-    if (!map.availableGameRules.empty() && map.availableGameRules.front()) {
-      preset.gameplayRule = map.availableGameRules.front();
-      preset.title += " - " + preset.gameplayRule->Title();
-    }
     presets.push_back(std::move(preset));
   }
   return presets;
