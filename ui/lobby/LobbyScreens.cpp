@@ -108,11 +108,25 @@ T* DialogScreen(Image* dialog) {
 
 RectTransform* PanelOf(Image* dialog) { return RectOf(dialog)->transform()->GetChild(0)->gameObject()->GetComponent<RectTransform>(); }
 
-// A value label with its caption to its left, inside one object so that hiding the value
-// hides the caption too.
+// A value label with its caption just to its left, the caption a child of the value so that
+// hiding the value hides the caption too. `width` spans both.
 Text* CaptionedValue(const std::string& name, RectTransform* parent, const std::string& caption, Vec2 at,
                      float width, float fontSize) {
-  Text* value = F::Label(name, parent, "", at, {width, fontSize + 10}, fontSize, Anchor::MiddleRight);
+  float captionWidth = static_cast<float>(caption.size()) * fontSize * 0.62f + 8;
+  float valueWidth = width - captionWidth;
+  Text* value = F::Label(name, parent, "", {at.x + captionWidth / 2, at.y}, {valueWidth, fontSize + 10}, fontSize,
+                         Anchor::MiddleLeft);
+  Text* label = F::Label(name + "Caption", RectOf(value), caption, {-(valueWidth + captionWidth) / 2, 0},
+                         {captionWidth, fontSize + 10}, fontSize, Anchor::MiddleLeft);
+  label->setColor(kDimTextColor);
+  return value;
+}
+
+// A short value with its caption inside its own rectangle: caption at the left edge, value at
+// the right edge. For rows laid out by a LayoutGroup, which places each child by its rectangle.
+Text* CompactValue(const std::string& name, RectTransform* parent, const std::string& caption, float width,
+                   float fontSize) {
+  Text* value = F::Label(name, parent, "", {0, 0}, {width, fontSize + 10}, fontSize, Anchor::MiddleRight);
   Text* label = F::Label(name + "Caption", RectOf(value), caption, {0, 0}, {width, fontSize + 10}, fontSize,
                          Anchor::MiddleLeft);
   label->setColor(kDimTextColor);
@@ -149,10 +163,10 @@ UIPhotonNetworkingEntry* RoomRow(Transform* parent) {
   entry->textSceneName.Reset(CaptionedValue("RoomMap", r, "Map", {-40, -4}, 250, 16));
   entry->textGameRule.Reset(CaptionedValue("RoomRule", r, "Rule", {190, -4}, 190, 16));
   RectTransform* limits = Strip("RoomLimits", r, {-60, -30}, {720, 24});
-  entry->textBotCount.Reset(CaptionedValue("RoomBots", limits, "Bots", {0, 0}, 110, 16));
-  entry->textMatchTime.Reset(CaptionedValue("RoomTime", limits, "Time (s)", {0, 0}, 150, 16));
-  entry->textMatchKill.Reset(CaptionedValue("RoomKills", limits, "Kills", {0, 0}, 110, 16));
-  entry->textMatchScore.Reset(CaptionedValue("RoomScore", limits, "Score", {0, 0}, 130, 16));
+  entry->textBotCount.Reset(CompactValue("RoomBots", limits, "Bots", 80, 16));
+  entry->textMatchTime.Reset(CompactValue("RoomTime", limits, "Time (s)", 125, 16));
+  entry->textMatchKill.Reset(CompactValue("RoomKills", limits, "Kills", 85, 16));
+  entry->textMatchScore.Reset(CompactValue("RoomScore", limits, "Score", 95, 16));
   F::TextButton("RoomJoin", r, "Join", {370, 0}, {100, 50})->onClick.AddListener([entry] {
     entry->OnClickJoinButton();
   });
