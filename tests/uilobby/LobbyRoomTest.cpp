@@ -465,6 +465,27 @@ TEST(LobbyConnect, RegionsAreListedWithTheConnectedOneMarkedAndStatisticsShown) 
   EXPECT_EQ(GameObject::Find("StatsRegion")->GetComponent<Text>()->text(), "Connected to us");
 }
 
+TEST(LobbyConnect, RegionListedWithClusterMarksIsNamedAndMarkedByItsPlainCode) {
+  ServerConfig config = RoomScenario::DefaultConfig();
+  config.regions = {{"eu/*", std::string(RoomScenario::kHost) + ":" + std::to_string(RoomScenario::kPort)}};
+  RoomScenario world(config);
+  LobbyPeer p(world, "Solo");
+  {
+    auto s = p.Scope();
+    p.screens.browser->OnClickConnectToBestCloudServer();
+  }
+  ASSERT_TRUE(world.StepUntil([&] {
+    auto s = p.Scope();
+    return p.peer.net().insideLobby();
+  }));
+  world.Step(2);
+  auto s = p.Scope();
+  ASSERT_EQ(p.screens.regionList->regionListContainer->childCount(), 1);
+  auto* row = p.screens.regionList->regionListContainer->GetChild(0)->gameObject()->GetComponent<UIRegionEntry>();
+  EXPECT_EQ(row->textRegionName->text(), "Europe");
+  EXPECT_TRUE(row->currentSign->activeSelf());
+}
+
 TEST(LobbyMatchMaking, TwoPlayersMatchIntoOneRoomWhileTheWaitingTextCounts) {
   RoomScenario world;
   LobbyPeer a(world, "A", [](M& m) { m.maxMatchMakingTime = 0; });

@@ -15,11 +15,14 @@ std::vector<UIRegionEntry::RegionName> UIRegionEntry::DefaultRegionNames() {
           {"us", "USA, East"},        {"usw", "USA, West"}};
 }
 
-std::string UIRegionEntry::CurrentRegionCode() {
-  NetworkClient* net = NetworkClient::InstanceOrNull();
-  std::string code = net ? net->cloudRegion() : std::string();
+std::string UIRegionEntry::PlainCode(std::string code) {
   while (!code.empty() && (code.back() == '/' || code.back() == '*')) code.pop_back();
   return code;
+}
+
+std::string UIRegionEntry::CurrentRegionCode() {
+  NetworkClient* net = NetworkClient::InstanceOrNull();
+  return net ? PlainCode(net->cloudRegion()) : std::string();
 }
 
 const std::map<std::string, std::string>& UIRegionEntry::CacheRegionNames() {
@@ -35,7 +38,7 @@ void UIRegionEntry::SetData(const Region& region) {
   if (textRegionCode) textRegionCode->setText(region.code);
   if (textRegionName) {
     const auto& names = CacheRegionNames();
-    auto it = names.find(region.code);
+    auto it = names.find(PlainCode(region.code));
     textRegionName->setText(it != names.end() ? it->second : region.code);
   }
 }
@@ -44,11 +47,15 @@ void UIRegionEntry::Update() {
   std::string current = CurrentRegionCode();
   if (showCurrentRegion) {
     auto& enabled = SimplePhotonNetworkManager::EnabledRegions();
-    if (auto it = enabled.find(current); it != enabled.end()) SetData(it->second);
+    for (const auto& [code, region] : enabled) {
+      if (PlainCode(code) != current) continue;
+      SetData(region);
+      break;
+    }
   }
   if (!_data) return;
   const Region& region = *_data;
-  if (currentSign) currentSign->SetActive(current == region.code);
+  if (currentSign) currentSign->SetActive(!current.empty() && current == PlainCode(region.code));
   if (lowPingSign) lowPingSign->SetActive(region.ping < highPing);
   if (highPingSign) highPingSign->SetActive(region.ping >= highPing && region.ping < veryHighPing);
   if (veryHighPingSign) veryHighPingSign->SetActive(region.ping >= veryHighPing);

@@ -40,7 +40,9 @@ class UIRegionEntry : public Component {
   bool showCurrentRegion = false;
 
   static std::vector<RegionName> DefaultRegionNames();
-  // The connected cloud region without its trailing "/" and "*"; empty when there is none.
+  // A region code without the cluster marks "/" and "*" that may trail it.
+  static std::string PlainCode(std::string code);
+  // The connected cloud region as a plain code; empty when there is none.
   static std::string CurrentRegionCode();
 
   const std::optional<Region>& Data() const { return _data; }
