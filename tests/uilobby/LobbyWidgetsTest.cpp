@@ -23,6 +23,7 @@
 #include "ui/lobby/UIPhotonNetworking.h"
 #include "ui/lobby/UIPhotonNetworkingEntry.h"
 #include "ui/lobby/UIRegionEntry.h"
+#include "ui/lobby/UISelectRegion.h"
 
 namespace gb::test {
 namespace {
@@ -207,6 +208,22 @@ TEST_F(LobbyWidgetsTest, RegionNameComesFromTheTableOrIsTheCodeItself) {
   EXPECT_EQ(custom->CacheRegionNames().at("eu"), "Europe (West)");
   custom->regionNames.clear();
   EXPECT_EQ(custom->CacheRegionNames().size(), 1u);
+}
+
+TEST_F(LobbyWidgetsTest, SimplePickerShowsAndConnectsToTheChosenCode) {
+  auto* picker = GameObject::Create("Picker")->AddComponent<UISelectRegion>();
+  picker->regions = {"eu", "us"};
+  Text* shown = NewLabel("Selected");
+  picker->textSelectedRegion.Reset(shown);
+  picker->OnSelectRegion(1);
+  rt.Frame(0.02f);
+  EXPECT_EQ(shown->text(), "us");
+  picker->OnClickConnectToRegion();
+  EXPECT_EQ(M::Singleton()->region, "us");
+  picker->OnSelectRegion(5);
+  picker->OnClickConnectToRegion();
+  EXPECT_EQ(M::Singleton()->region, "us");
+  EXPECT_TRUE(rt.log().Contains(LogLevel::Warning, "[UISelectRegion] No region at index 5"));
 }
 
 // ---------------------------------------------------------------- create-game dialog
