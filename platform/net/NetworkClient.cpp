@@ -165,6 +165,7 @@ const std::string& NetworkClient::bestRegion() const { return _client->bestRegio
 const std::string& NetworkClient::cloudRegion() const { return _client->cloudRegion(); }
 const std::vector<Region>& NetworkClient::regions() const { return _client->regions(); }
 const std::string& NetworkClient::appId() const { return _client->appId(); }
+int NetworkClient::ping() const { return _client->ping(); }
 bool NetworkClient::isConnected() const { return _client->isConnected(); }
 bool NetworkClient::isConnectedAndReady() const { return _client->isConnectedAndReady(); }
 ClientState NetworkClient::state() const { return _client->state(); }

@@ -86,6 +86,8 @@ class NetworkClient : private ClientListener {
   bool setNameServerAddress(const std::string& address);
   const std::string& appId() const;
   void Disconnect();
+  // Round-trip time to the server in milliseconds, as last measured.
+  int ping() const;
   bool isConnected() const;
   bool isConnectedAndReady() const;
   ClientState state() const;

@@ -2,7 +2,6 @@
 
 #include "platform/facilities/NumberFormat.h"
 #include "platform/net/NetworkClient.h"
-#include "realtime/client/RealtimeClient.h"
 #include "ui/lobby/TextFormat.h"
 
 namespace gb {
@@ -20,7 +19,7 @@ std::string Grouped(int value) { return NumberFormat::N0(static_cast<std::int64_
 void UIPhotonStats::Update() {
   NetworkClient& net = NetworkClient::Instance();
   Show(textConnectedRegion, formatConnectedRegion, net.cloudRegion());
-  Show(textPing, formatPing, Grouped(net.core().ping()));
+  Show(textPing, formatPing, Grouped(net.ping()));
   Show(textCountOfPlayers, formatCountOfPlayers, Grouped(net.countOfPlayers()));
   Show(textCountOfPlayersInRoom, formatCountOfPlayersInRoom, Grouped(net.countOfPlayersInRooms()));
   Show(textCountOfPlayersOnMaster, formatCountOfPlayersOnMaster, Grouped(net.countOfPlayersOnMaster()));

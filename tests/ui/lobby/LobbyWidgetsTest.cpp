@@ -13,7 +13,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
-#include "tests/uilobby/LobbyFixture.h"
+#include "tests/ui/lobby/LobbyFixture.h"
 #include "ui/game/UIMessageDialog.h"
 #include "ui/lobby/TextFormat.h"
 #include "ui/lobby/UINetworkClientError.h"

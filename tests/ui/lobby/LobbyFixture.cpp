@@ -1,4 +1,4 @@
-#include "tests/uilobby/LobbyFixture.h"
+#include "tests/ui/lobby/LobbyFixture.h"
 
 #include "platform/net/NetworkView.h"
 #include "ui/game/UiFactory.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
-#include "tests/uilobby/LobbyFixture.h"
+#include "tests/ui/lobby/LobbyFixture.h"
 #include "ui/game/UIMessageDialog.h"
 #include "ui/lobby/UIEnterNetworkAddress.h"
 #include "ui/lobby/UIPhotonEnterPassword.h"
