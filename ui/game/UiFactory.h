@@ -9,6 +9,7 @@ namespace gb {
 
 class Button;
 class Image;
+class InputField;
 class RectTransform;
 class Slider;
 class Toggle;
@@ -36,6 +37,9 @@ struct UiFactory {
                             Vec2 size = {260, 54});
   // A check box with its label to the right.
   static Toggle* CheckBox(const std::string& name, RectTransform* parent, const std::string& caption, Vec2 at);
+  // A one-line text field showing `placeholder` while empty.
+  static InputField* TextField(const std::string& name, RectTransform* parent, const std::string& placeholder,
+                               Vec2 at, Vec2 size = {260, 46});
   // A horizontal 0..1 slider with a fill and a handle.
   static Slider* HorizontalSlider(const std::string& name, RectTransform* parent, Vec2 at, Vec2 size = {320, 18});
 };
