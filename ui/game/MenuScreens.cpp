@@ -128,19 +128,23 @@ Vec4 PictureColor(const std::string& texture) {
   return {channel(0), channel(8), channel(16), 1};
 }
 
-// Gives an image the stand-in colour of the texture it shows.
-class PictureSwatch : public Component {
+// Gives the entry's icon the stand-in colour of its texture, or of the product id when the
+// product has no icon.
+class IconSwatch : public Component {
  public:
   void Update() override {
-    Image* image = GetComponent<Image>();
-    if (image && image->texture() != _shown) {
-      _shown = image->texture();
-      image->setColor(_shown.empty() ? UiFactory::kTrackColor : PictureColor(_shown));
+    auto* entry = GetComponent<UIProductData>();
+    if (!entry || !entry->iconImage) return;
+    std::string key = entry->iconImage->texture();
+    if (key.empty() && entry->productData) key = entry->productData->GetId();
+    if (key != _shown) {
+      _shown = key;
+      entry->iconImage->setColor(key.empty() ? UiFactory::kTrackColor : PictureColor(key));
     }
   }
 
  private:
-  std::string _shown = "\n";  // never a texture name: the first frame colours the image
+  std::string _shown;
 };
 
 // The stored choices the menu loads into the preview stage: a camera clearing the screen, and
@@ -193,7 +197,7 @@ Text* SelectorRow(RectTransform* panel, const std::string& id, const std::string
 }
 
 UIMainMenu* BuildItemSelection(RectTransform* screen, const PreviewStage& stage) {
-  RectTransform* panel = UiFactory::Panel("ItemSelection", screen, {20, -20}, {420, 470})
+  RectTransform* panel = UiFactory::Panel("ItemSelection", screen, {-10, -20}, {420, 470})
                              ->GetComponent<RectTransform>();
   UiFactory::Label("ItemSelectionTitle", panel, "Your fighter", {0, 195}, {380, 44}, 30);
   auto* menu = screen->gameObject()->AddComponent<UIMainMenu>();
@@ -229,6 +233,35 @@ class PriceLabelsShown : public Component {
   }
 };
 
+// Names the entry and its buttons after the product once it is known ("Buy-HeadCat"), so
+// scripts and logs can tell the rows apart.
+class EntryNames : public Component {
+ public:
+  void Update() override {
+    auto* entry = GetComponent<UIProductData>();
+    if (!entry || !entry->productData || _named == entry->productData) return;
+    _named = entry->productData;
+    std::string id = _named->GetId();
+    gameObject()->setName("ShopEntry-" + id);
+    for (const char* part : {"Buy", "Equip", "Try"}) {
+      if (Transform* button = FindByPrefix(transform(), part)) button->gameObject()->setName(std::string(part) + "-" + id);
+    }
+  }
+
+ private:
+  // The first descendant named `prefix` or `prefix-...`.
+  static Transform* FindByPrefix(Transform* node, const std::string& prefix) {
+    for (Transform* child : node->children()) {
+      const std::string& n = child->gameObject()->name();
+      if (n == prefix || n.rfind(prefix + "-", 0) == 0) return child;
+      if (Transform* found = FindByPrefix(child, prefix)) return found;
+    }
+    return nullptr;
+  }
+
+  const BaseProductData* _named = nullptr;
+};
+
 void RegisterShopEntryTemplate() {
   Templates::Register(kShopEntryTemplate, [] {
     GameObject* root = GameObject::Create("ShopEntry");
@@ -237,9 +270,8 @@ void RegisterShopEntryTemplate() {
     root->AddComponent<Image>()->setColor(kRowColor);
     auto* entry = root->AddComponent<UIInGameProductData>();
 
-    Image* icon = UiFactory::Panel("Icon", rect, {-475, 0}, {64, 64});
-    icon->gameObject()->AddComponent<PictureSwatch>();
-    entry->iconImage.Reset(icon);
+    entry->iconImage.Reset(UiFactory::Panel("Icon", rect, {-475, 0}, {64, 64}));
+    root->AddComponent<IconSwatch>();
     entry->textTitle.Reset(UiFactory::Label("Title", rect, "", {-215, 15}, {420, 32}, 24, Text::Anchor::MiddleLeft));
     Text* description = UiFactory::Label("Description", rect, "", {-215, -18}, {420, 28}, 17, Text::Anchor::MiddleLeft);
     description->setColor(kMutedTextColor);
@@ -287,6 +319,7 @@ void RegisterShopEntryTemplate() {
     });
     owned->SetActive(false);
     root->AddComponent<PriceLabelsShown>();
+    root->AddComponent<EntryNames>();
     root->SetActive(false);
     return root;
   });
@@ -320,7 +353,7 @@ UIProductList* BuildShop(UIBase* shop, UIMainMenu* menu) {
     balance->setColor(UiFactory::kAccentColor);
     balance->gameObject()->AddComponentWith<UIInGameCurrency>([&](UIInGameCurrency& c) {
       c.textCurrencyAmount.Reset(balance);
-      c.displayFormat = "{0}{2}";
+      c.displayFormat = "{1}: {0}";
     });
     balance->gameObject()->AddComponentWith<UISavedInGameCurrency>([&](UISavedInGameCurrency& s) {
       s.currencyId = currency;
@@ -354,12 +387,8 @@ UIProductList* BuildShop(UIBase* shop, UIMainMenu* menu) {
         f.uiProductList.Reset(list);
       });
 
-  Text* category = UiFactory::Label("ShopCategory", rect, "", {-420, 290}, {240, 40}, 22, Text::Anchor::MiddleLeft);
-  category->setColor(kMutedTextColor);
   auto* filter = shop->gameObject()->AddComponentWith<UIProductFilter>([&](UIProductFilter& f) {
     f.uiProductList.Reset(list);
-    f.textFilterCategory.Reset(category);
-    f.defaultCategoryText = "All items";
   });
   const std::vector<Tab> tabs = {{"All", ""},          {"Characters", "character"}, {"Heads", "head"},
                                  {"Bombs", "bomb"},    {"Equipment", "equipment"},  {"Cosmetics", "cosmetic"},
@@ -370,7 +399,7 @@ UIProductList* BuildShop(UIBase* shop, UIMainMenu* menu) {
     UiFactory::TextButton(std::string("Tab") + tab.caption, rect, tab.caption, {tabX, 228}, {148, 44})
         ->onClick.AddListener([filter, viewport, categoryId] {
           filter->Filter(categoryId);
-          viewport->GetComponent<ScrollRect>()->setVerticalNormalizedPosition(1);
+          viewport->GetComponent<ScrollRect>()->setVerticalNormalizedPosition(0);
         });
     tabX += 155;
   }
