@@ -53,6 +53,16 @@ class BaseMonetizationSave : public Component {
   // Removes the first occurrence of the id; the record is written back either way.
   virtual void RemovePurchasedItem(const std::string& itemName);
 
+  // The answer to a purchase while the stored record of bought products cannot be read.
+  static constexpr const char* kPurchaseRecordDamagedMessage =
+      "Purchases are paused: the purchase record is damaged.";
+  // Whether the stored record of bought products is there but cannot be read. While it is, the
+  // record reads as empty, is never written over, and purchases are refused.
+  virtual bool IsPurchaseRecordDamaged() { return false; }
+  // Replaces the stored record with an empty one, damaged or not: every bought product is
+  // forgotten.
+  virtual void ResetPurchaseRecord() { SetPurchasedItems({}); }
+
  protected:
   // The registered currency of that id, or null.
   static const InGameCurrencySetting* FindCurrency(const std::string& name);

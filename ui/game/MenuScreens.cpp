@@ -8,6 +8,7 @@
 #include "audio/AudioSlider.h"
 #include "audio/AudioToggle.h"
 #include "catalogue/ItemData.h"
+#include "monetization/BaseMonetizationSave.h"
 #include "monetization/InGameProductData.h"
 #include "monetization/MatchRewardHandler.h"
 #include "monetization/MonetizationManager.h"
@@ -325,6 +326,17 @@ void RegisterShopEntryTemplate() {
   });
 }
 
+// Shows the shop's notice while purchases are refused for a damaged record.
+class PurchaseRecordNotice : public Component {
+ public:
+  void Update() override {
+    BaseMonetizationSave* save = MonetizationManager::Save();
+    if (Text* text = GetComponent<Text>()) {
+      text->setText(save && save->IsPurchaseRecordDamaged() ? BaseMonetizationSave::kPurchaseRecordDamagedMessage : "");
+    }
+  }
+};
+
 // What the shop sells: the in-game products, items first, in content order.
 std::vector<BaseProductData*> ShopProducts() {
   std::vector<BaseProductData*> products;
@@ -405,6 +417,9 @@ UIProductList* BuildShop(UIBase* shop, UIMainMenu* menu) {
   }
 
   Text* feedback = UiFactory::Label("ShopFeedback", rect, "", {0, -260}, {700, 36}, 24);
+  Text* notice = UiFactory::Label("ShopRecordNotice", rect, "", {-240, 290}, {560, 40}, 20, Text::Anchor::MiddleLeft);
+  notice->setColor({1, 0.45f, 0.4f, 1});
+  notice->gameObject()->AddComponent<PurchaseRecordNotice>();
   list->onPurchaseSuccess.AddListener([feedback, menu, unlockedFirst] {
     feedback->setColor(UiFactory::kAccentColor);
     feedback->setText("Purchase complete.");
@@ -471,6 +486,60 @@ UILastMatchResult* BuildLastMatchResult(RectTransform* canvas) {
   return result;
 }
 
+// Opens the purchase-record dialog before the first frame when the stored record of bought
+// products cannot be read.
+class PurchaseRecordCheck : public Component {
+ public:
+  void Start() override {
+    BaseMonetizationSave* save = MonetizationManager::Save();
+    if (save && save->IsPurchaseRecordDamaged() && dialog) dialog->Show();
+  }
+
+  Ref<UIBase> dialog;
+};
+
+UIBase* Dialog(const std::string& name, RectTransform* canvas, const std::string& title, const std::string& message) {
+  Image* panel = UiFactory::Panel(name, canvas, {0, 0}, {640, 340}, {0.10f, 0.12f, 0.19f, 0.98f});
+  RectTransform* rect = panel->GetComponent<RectTransform>();
+  UiFactory::Label(name + "Title", rect, title, {0, 115}, {600, 50}, 32);
+  Text* text = UiFactory::Label(name + "Message", rect, message, {0, 20}, {580, 110}, 21);
+  text->setColor(kMutedTextColor);
+  auto* dialog = panel->gameObject()->AddComponent<UIBase>();
+  dialog->setHideOnAwake(true);
+  return dialog;
+}
+
+// The notice of a damaged purchase record, and the reset it offers after a confirmation.
+UIBase* BuildPurchaseRecordDialogs(RectTransform* canvas, UIMainMenu* menu) {
+  UIBase* notice = Dialog("PurchaseRecordDamaged", canvas, "Purchase record damaged",
+                          "Your record of bought items cannot be read. It is kept as it is, and the "
+                          "shop is paused until it is repaired. Resetting it starts over with no "
+                          "bought items.");
+  UIBase* confirm = Dialog("PurchaseRecordReset", canvas, "Reset the purchase record?",
+                           "Every item bought in the shop will be lost. Coins and gems are kept.");
+  RectTransform* noticeRect = notice->GetComponent<RectTransform>();
+  UiFactory::TextButton("PurchaseRecordResetOpen", noticeRect, "Reset record", {-150, -110}, {240, 54})
+      ->onClick.AddListener([notice, confirm] {
+        notice->Hide();
+        confirm->Show();
+      });
+  UiFactory::TextButton("PurchaseRecordLater", noticeRect, "Not now", {150, -110}, {240, 54})
+      ->onClick.AddListener([notice] { notice->Hide(); });
+  RectTransform* confirmRect = confirm->GetComponent<RectTransform>();
+  UiFactory::TextButton("PurchaseRecordResetConfirm", confirmRect, "Reset", {-150, -110}, {240, 54})
+      ->onClick.AddListener([confirm, menu] {
+        if (BaseMonetizationSave* save = MonetizationManager::Save()) save->ResetPurchaseRecord();
+        menu->UpdateAvailableItems();
+        confirm->Hide();
+      });
+  UiFactory::TextButton("PurchaseRecordResetCancel", confirmRect, "Cancel", {150, -110}, {240, 54})
+      ->onClick.AddListener([confirm] { confirm->Hide(); });
+  canvas->gameObject()->AddComponentWith<PurchaseRecordCheck>([notice](PurchaseRecordCheck& c) {
+    c.dialog.Reset(notice);
+  });
+  return notice;
+}
+
 }  // namespace
 
 MenuScreens MenuScreens::Build(const Actions& actions) {
@@ -521,6 +590,7 @@ MenuScreens MenuScreens::Build(const Actions& actions) {
   AddBackButton(screens, screens.shop, {-420, -300});
 
   screens.lastMatchResult = BuildLastMatchResult(canvas);
+  BuildPurchaseRecordDialogs(canvas, screens.itemSelection);
   UILastMatchResult* result = screens.lastMatchResult;
   GameObject::Create("MatchRewardHandler")->AddComponent<MatchRewardHandler>()->showLastMatchResult.AddListener(
       [result] { result->Show(); });
