@@ -442,6 +442,14 @@ UIProductList* BuildShop(UIBase* shop, UIMainMenu* menu) {
   return list;
 }
 
+// A full-screen dimmer that takes the clicks meant for what lies under a dialog, named `name`,
+// with the dialog's panel on it.
+RectTransform* ModalPanel(const std::string& name, RectTransform* canvas, Vec2 size) {
+  RectTransform* cover = UiFactory::Stretched(name, canvas);
+  cover->gameObject()->AddComponent<Image>()->setColor({0, 0, 0, 0.6f});
+  return UiFactory::Panel(name + "Panel", cover, {0, 0}, size, {0.10f, 0.12f, 0.19f, 1})->GetComponent<RectTransform>();
+}
+
 void RegisterRewardTemplates() {
   Templates::Register(kRewardCurrencyTemplate, [] {
     GameObject* root = GameObject::Create("RewardCurrency");
@@ -467,15 +475,14 @@ void RegisterRewardTemplates() {
 
 UILastMatchResult* BuildLastMatchResult(RectTransform* canvas) {
   RegisterRewardTemplates();
-  Image* panel = UiFactory::Panel("LastMatchResult", canvas, {0, 0}, {520, 400}, {0.10f, 0.12f, 0.19f, 0.98f});
-  RectTransform* rect = panel->GetComponent<RectTransform>();
+  RectTransform* rect = ModalPanel("LastMatchResult", canvas, {520, 400});
   UiFactory::Label("LastMatchTitle", rect, "Last match", {0, 150}, {480, 50}, 34);
   UiFactory::Label("LastMatchRankCaption", rect, "Rank", {-60, 90}, {120, 44}, 26);
   Text* rank = UiFactory::Label("LastMatchRank", rect, "", {60, 90}, {120, 44}, 30);
   rank->setColor(UiFactory::kAccentColor);
   RectTransform* tiles = UiFactory::Element("LastMatchRewards", rect, {0, -10}, {400, 130});
   tiles->gameObject()->AddComponentWith<LayoutGroup>([](LayoutGroup& l) { l.spacing = 4; });
-  auto* result = panel->gameObject()->AddComponentWith<UILastMatchResult>([&](UILastMatchResult& r) {
+  auto* result = rect->transform()->parent()->gameObject()->AddComponentWith<UILastMatchResult>([&](UILastMatchResult& r) {
     r.setHideOnAwake(true);
     r.uiCurrencyPrefab = kRewardCurrencyTemplate;
     r.uiProductPrefab = kRewardItemTemplate;
@@ -499,12 +506,11 @@ class PurchaseRecordCheck : public Component {
 };
 
 UIBase* Dialog(const std::string& name, RectTransform* canvas, const std::string& title, const std::string& message) {
-  Image* panel = UiFactory::Panel(name, canvas, {0, 0}, {640, 340}, {0.10f, 0.12f, 0.19f, 0.98f});
-  RectTransform* rect = panel->GetComponent<RectTransform>();
+  RectTransform* rect = ModalPanel(name, canvas, {640, 340});
   UiFactory::Label(name + "Title", rect, title, {0, 115}, {600, 50}, 32);
   Text* text = UiFactory::Label(name + "Message", rect, message, {0, 20}, {580, 110}, 21);
   text->setColor(kMutedTextColor);
-  auto* dialog = panel->gameObject()->AddComponent<UIBase>();
+  auto* dialog = rect->transform()->parent()->gameObject()->AddComponent<UIBase>();
   dialog->setHideOnAwake(true);
   return dialog;
 }
@@ -517,7 +523,7 @@ UIBase* BuildPurchaseRecordDialogs(RectTransform* canvas, UIMainMenu* menu) {
                           "bought items.");
   UIBase* confirm = Dialog("PurchaseRecordReset", canvas, "Reset the purchase record?",
                            "Every item bought in the shop will be lost. Coins and gems are kept.");
-  RectTransform* noticeRect = notice->GetComponent<RectTransform>();
+  RectTransform* noticeRect = notice->transform()->GetChild(0)->GetComponent<RectTransform>();
   UiFactory::TextButton("PurchaseRecordResetOpen", noticeRect, "Reset record", {-150, -110}, {240, 54})
       ->onClick.AddListener([notice, confirm] {
         notice->Hide();
@@ -525,7 +531,7 @@ UIBase* BuildPurchaseRecordDialogs(RectTransform* canvas, UIMainMenu* menu) {
       });
   UiFactory::TextButton("PurchaseRecordLater", noticeRect, "Not now", {150, -110}, {240, 54})
       ->onClick.AddListener([notice] { notice->Hide(); });
-  RectTransform* confirmRect = confirm->GetComponent<RectTransform>();
+  RectTransform* confirmRect = confirm->transform()->GetChild(0)->GetComponent<RectTransform>();
   UiFactory::TextButton("PurchaseRecordResetConfirm", confirmRect, "Reset", {-150, -110}, {240, 54})
       ->onClick.AddListener([confirm, menu] {
         if (BaseMonetizationSave* save = MonetizationManager::Save()) save->ResetPurchaseRecord();
