@@ -6,6 +6,7 @@
 
 #include "monetization/BaseMonetizationSave.h"
 #include "monetization/InGameProductData.h"
+#include "monetization/MatchRewardHandler.h"
 #include "monetization/MonetizationManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -16,6 +17,7 @@
 #include "tests/prefs/TempFolder.h"
 #include "ui/game/UIInGameCurrency.h"
 #include "ui/game/UIInGameProductData.h"
+#include "ui/game/UILastMatchResult.h"
 #include "ui/game/UIProductFilter.h"
 #include "ui/game/UIProductList.h"
 #include "ui/game/UIProductOwningActivatator.h"
@@ -245,6 +247,52 @@ TEST_F(ShopTest, InGameEntryWarnsWhenShowingAnotherKindOfProduct) {
   EXPECT_TRUE(feedback.empty());
   entry->OnClickBuy();
   EXPECT_EQ(feedback, std::vector<std::string>{"fail: store closed"});
+}
+
+TEST_F(ShopTest, LastMatchResultShowsTheWaitingRankAndRewardTilesThatTheHandlerThenPays) {
+  InGameProductData* trophy = Product("trophy", 0);
+  AdsReward reward;
+  reward.currencies = {{"gold", 1200}, {"gem", 2}};
+  reward.items = {trophy};
+  reward.randomWeight = 1;
+  std::vector<MatchReward> table{MatchReward{{reward}}};
+  MatchRewardHandler::SetRewards(1, &table);
+
+  Templates::Register("RewardCurrency", [] {
+    GameObject* tile = GameObject::Create("RewardCurrency");
+    auto* text = tile->AddComponent<Text>();
+    tile->AddComponentWith<UIInGameCurrency>([text](UIInGameCurrency& c) { c.textCurrencyAmount.Reset(text); });
+    return tile;
+  });
+  Templates::Register("RewardItem", [] {
+    GameObject* tile = GameObject::Create("RewardItem");
+    auto* entry = tile->AddComponent<UIProductData>();
+    entry->textTitle.Reset(tile->AddComponent<Text>());
+    return tile;
+  });
+  GameObject* object = GameObject::Create("LastMatch");
+  Transform* tiles = GameObject::Create("Tiles", object->transform())->transform();
+  GameObject::Create("OldTile", tiles);
+  auto* rank = GameObject::Create("Rank", object->transform())->AddComponent<Text>();
+  auto* panel = object->AddComponentWith<UILastMatchResult>([&](UILastMatchResult& r) {
+    r.setHideOnAwake(true);
+    r.uiCurrencyPrefab = "RewardCurrency";
+    r.uiProductPrefab = "RewardItem";
+    r.container.Reset(tiles);
+    r.textRank.Reset(rank);
+  });
+  auto* handler = GameObject::Create("Rewards")->AddComponent<MatchRewardHandler>();
+  handler->showLastMatchResult.AddListener([panel] { panel->Show(); });
+  rt.Frames(2, 0.02f);
+
+  EXPECT_TRUE(panel->IsVisible());
+  EXPECT_EQ(rank->text(), "1");
+  std::vector<std::string> shown;
+  for (Transform* tile : tiles->children()) shown.push_back(tile->GetComponent<Text>()->text());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Gold 1,200 G", "Gems 2 g", "Title trophy"}));
+  EXPECT_EQ(Gold(), 1500);
+  EXPECT_TRUE(trophy->IsBought());
+  EXPECT_EQ(MatchRewardHandler::lastMatchRank(), 0);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "ui/game/UIBase.h"
+#include "ui/game/UICustomEquipmentEntry.h"
+#include "ui/game/UICustomEquipmentList.h"
 #include "ui/game/UIEquipButton.h"
 #include "ui/game/UIFilterUnlockItemList.h"
 #include "ui/game/UIInGameCurrency.h"
@@ -52,6 +54,7 @@ constexpr Vec4 kMutedTextColor{0.72f, 0.75f, 0.82f, 1};
 constexpr const char* kShopEntryTemplate = "MenuShopEntry";
 constexpr const char* kRewardCurrencyTemplate = "MenuRewardCurrency";
 constexpr const char* kRewardItemTemplate = "MenuRewardItem";
+constexpr const char* kEquipmentRowTemplate = "MenuEquipmentRow";
 
 UIBase* Screen(const std::string& name, RectTransform* canvas, const std::string& title, bool hidden,
                Vec2 size = {720, 560}) {
@@ -202,17 +205,17 @@ UIMainMenu* BuildItemSelection(RectTransform* screen, const PreviewStage& stage)
                              ->GetComponent<RectTransform>();
   UiFactory::Label("ItemSelectionTitle", panel, "Your fighter", {0, 195}, {380, 44}, 30);
   auto* menu = screen->gameObject()->AddComponent<UIMainMenu>();
-  menu->textSelectCharacter.Reset(SelectorRow(panel, "Character", "Character", 120, menu,
+  menu->textSelectCharacter.Reset(SelectorRow(panel, "Character", "Character", 135, menu,
                                               &UIMainMenu::OnClickBackCharacter, &UIMainMenu::OnClickNextCharacter));
   menu->textSelectHead.Reset(
-      SelectorRow(panel, "Head", "Head", 55, menu, &UIMainMenu::OnClickBackHead, &UIMainMenu::OnClickNextHead));
+      SelectorRow(panel, "Head", "Head", 75, menu, &UIMainMenu::OnClickBackHead, &UIMainMenu::OnClickNextHead));
   menu->textSelectBomb.Reset(
-      SelectorRow(panel, "Bomb", "Bomb", -10, menu, &UIMainMenu::OnClickBackBomb, &UIMainMenu::OnClickNextBomb));
-  UiFactory::Label("NameCaption", panel, "Name", {-120, -80}, {150, 46}, 24, Text::Anchor::MiddleLeft);
-  InputField* name = UiFactory::TextField("NameField", panel, "Your name", {90, -80}, {220, 46});
+      SelectorRow(panel, "Bomb", "Bomb", 15, menu, &UIMainMenu::OnClickBackBomb, &UIMainMenu::OnClickNextBomb));
+  UiFactory::Label("NameCaption", panel, "Name", {-120, -50}, {150, 46}, 24, Text::Anchor::MiddleLeft);
+  InputField* name = UiFactory::TextField("NameField", panel, "Your name", {90, -50}, {220, 46});
   name->onValueChanged.AddListener([menu](const std::string& text) { menu->OnInputNameChanged(text); });
   menu->inputName.Reset(name);
-  UiFactory::TextButton("SaveButton", panel, "Save", {0, -170}, {220, 54})->onClick.AddListener([menu] {
+  UiFactory::TextButton("SaveButton", panel, "Save", {0, -190}, {220, 50})->onClick.AddListener([menu] {
     menu->OnClickSaveData();
   });
   menu->characterModelTransform.Reset(stage.characterAnchor);
@@ -450,6 +453,57 @@ RectTransform* ModalPanel(const std::string& name, RectTransform* canvas, Vec2 s
   return UiFactory::Panel(name + "Panel", cover, {0, 0}, size, {0.10f, 0.12f, 0.19f, 1})->GetComponent<RectTransform>();
 }
 
+void RegisterEquipmentRowTemplate() {
+  Templates::Register(kEquipmentRowTemplate, [] {
+    GameObject* root = GameObject::Create("EquipmentRow");
+    auto* rect = root->AddComponent<RectTransform>();
+    rect->setSizeDelta({600, 76});
+    root->AddComponent<Image>()->setColor(kRowColor);
+    auto* row = root->AddComponent<UICustomEquipmentEntry>();
+    row->textTitle.Reset(UiFactory::Label("Title", rect, "", {-90, 14}, {380, 32}, 23, Text::Anchor::MiddleLeft));
+    Text* description = UiFactory::Label("Description", rect, "", {-90, -16}, {380, 28}, 16, Text::Anchor::MiddleLeft);
+    description->setColor(kMutedTextColor);
+    row->textDescription.Reset(description);
+    Button* select = UiFactory::TextButton("Select", rect, "Select", {210, 0}, {150, 50});
+    row->selectButton.Reset(select);
+    row->textSelectButton.Reset(select->transform()->GetChild(0)->GetComponent<Text>());
+    select->onClick.AddListener([row] { row->OnClickSelect(); });
+    root->SetActive(false);
+    return root;
+  });
+}
+
+struct EquipmentPosition {
+  const char* caption;
+  std::int32_t position;
+};
+
+// One custom equipment item per position: a tab per position and the rows of that position.
+UICustomEquipmentList* BuildEquipmentDialog(RectTransform* canvas) {
+  RegisterEquipmentRowTemplate();
+  RectTransform* rect = ModalPanel("EquipmentDialog", canvas, {680, 520});
+  UiFactory::Label("EquipmentTitle", rect, "Equipment", {0, 215}, {600, 50}, 32);
+  RectTransform* rows = UiFactory::Element("EquipmentRows", rect, {0, -40}, {620, 300});
+  rows->gameObject()->AddComponentWith<LayoutGroup>([](LayoutGroup& l) { l.spacing = 8; });
+  auto* list = rect->transform()->parent()->gameObject()->AddComponentWith<UICustomEquipmentList>(
+      [&](UICustomEquipmentList& l) {
+        l.setHideOnAwake(true);
+        l.prefab = kEquipmentRowTemplate;
+        l.container.Reset(rows->transform());
+      });
+  float x = -80;
+  for (EquipmentPosition p : {EquipmentPosition{"Back", 0}, EquipmentPosition{"Waist", 1}}) {
+    std::int32_t position = p.position;
+    UiFactory::TextButton(std::string("EquipmentTab") + p.caption, rect, p.caption, {x, 160}, {150, 44})
+        ->onClick.AddListener([list, position] { list->SetEquipPosition(position); });
+    x += 160;
+  }
+  UiFactory::TextButton("EquipmentClose", rect, "Close", {0, -210}, {220, 54})->onClick.AddListener([list] {
+    list->Hide();
+  });
+  return list;
+}
+
 void RegisterRewardTemplates() {
   Templates::Register(kRewardCurrencyTemplate, [] {
     GameObject* root = GameObject::Create("RewardCurrency");
@@ -595,6 +649,10 @@ MenuScreens MenuScreens::Build(const Actions& actions) {
   AddBackButton(screens, screens.settings, {0, -220});
   AddBackButton(screens, screens.shop, {-420, -300});
 
+  UICustomEquipmentList* equipment = BuildEquipmentDialog(canvas);
+  UiFactory::TextButton("EquipmentButton", menu->transform()->Find("ItemSelection")->GetComponent<RectTransform>(),
+                        "Equipment", {0, -125}, {220, 50})
+      ->onClick.AddListener([equipment] { equipment->Show(); });
   screens.lastMatchResult = BuildLastMatchResult(canvas);
   BuildPurchaseRecordDialogs(canvas, screens.itemSelection);
   UILastMatchResult* result = screens.lastMatchResult;
