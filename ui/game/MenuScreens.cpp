@@ -14,6 +14,7 @@
 #include "monetization/MonetizationManager.h"
 #include "monetization/MonetizationUtils.h"
 #include "monetization/UIWatchAdsButton.h"
+#include "platform/ads/SimulatedAdScreen.h"
 #include "platform/content/AssetLibrary.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TemplateRegistry.h"
@@ -655,6 +656,7 @@ MenuScreens MenuScreens::Build(const Actions& actions) {
       ->onClick.AddListener([equipment] { equipment->Show(); });
   screens.lastMatchResult = BuildLastMatchResult(canvas);
   BuildPurchaseRecordDialogs(canvas, screens.itemSelection);
+  GameObject::Create("SimulatedAdScreen")->AddComponent<SimulatedAdScreen>();
   UILastMatchResult* result = screens.lastMatchResult;
   GameObject::Create("MatchRewardHandler")->AddComponent<MatchRewardHandler>()->showLastMatchResult.AddListener(
       [result] { result->Show(); });
