@@ -7,6 +7,7 @@
 #include "audio/AudioManager.h"
 #include "audio/AudioSlider.h"
 #include "audio/AudioToggle.h"
+#include "catalogue/CustomEquipmentData.h"
 #include "catalogue/ItemData.h"
 #include "monetization/BaseMonetizationSave.h"
 #include "monetization/InGameProductData.h"
@@ -238,6 +239,28 @@ class PriceLabelsShown : public Component {
   }
 };
 
+// Equip and Try serve the menu's character, head and bomb; a custom equipment item is chosen in
+// the equipment dialog instead, which the row says in their place.
+class UseButtonsShown : public Component {
+ public:
+  void Update() override {
+    auto* entry = GetComponent<UIProductData>();
+    if (!entry || !entry->productData || _checked == entry->productData) return;
+    _checked = entry->productData;
+    bool equipment = dynamic_cast<const CustomEquipmentData*>(_checked) != nullptr;
+    for (const Ref<GameObject>& button : buttons) {
+      if (button) button->SetActive(!equipment);
+    }
+    if (hint) hint->SetActive(equipment);
+  }
+
+  std::vector<Ref<GameObject>> buttons;
+  Ref<GameObject> hint;
+
+ private:
+  const BaseProductData* _checked = nullptr;
+};
+
 // Names the entry and its buttons after the product once it is known ("Buy-HeadCat"), so
 // scripts and logs can tell the rows apart.
 class EntryNames : public Component {
@@ -311,6 +334,14 @@ void RegisterShopEntryTemplate() {
     auto* tryButton =
         root->AddComponentWith<UITryButton>([&](UITryButton& t) { t.uiProductData.Reset(entry); });
     tryIt->onClick.AddListener([tryButton] { tryButton->OnClickTry(); });
+    Text* hint = UiFactory::Label("EquipmentHint", useGroup, "Choose it under Equipment", {85, 0}, {320, 40}, 18,
+                                  Text::Anchor::MiddleRight);
+    hint->setColor(kMutedTextColor);
+    root->AddComponentWith<UseButtonsShown>([&](UseButtonsShown& u) {
+      u.buttons = {Ref<GameObject>(equip->gameObject()), Ref<GameObject>(tryIt->gameObject())};
+      u.hint.Reset(hint->gameObject());
+    });
+    hint->gameObject()->SetActive(false);
     useGroup->gameObject()->SetActive(false);
 
     root->AddComponentWith<UIItemUnlockActivatator>([&](UIItemUnlockActivatator& a) {
