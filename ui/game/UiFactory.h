@@ -22,6 +22,8 @@ struct UiFactory {
   static constexpr Vec4 kTrackColor{0.25f, 0.28f, 0.36f, 1};
   static constexpr Vec4 kAccentColor{1.0f, 0.82f, 0.25f, 1};
   static constexpr Vec4 kTextColor{0.96f, 0.96f, 0.98f, 1};
+  static constexpr Vec4 kMutedTextColor{0.72f, 0.75f, 0.82f, 1};
+  static constexpr Vec4 kRowColor{0.14f, 0.17f, 0.25f, 1};
 
   // A root canvas scaled from the design resolution.
   static RectTransform* Canvas(const std::string& name, int sortingOrder = 0);
