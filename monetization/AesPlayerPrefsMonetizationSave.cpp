@@ -95,19 +95,50 @@ void AesPlayerPrefsMonetizationSave::SetCurrency(const std::string& name, std::i
   PlayerPrefs::Save();
 }
 
-BaseMonetizationSave::PurchasedItems AesPlayerPrefsMonetizationSave::GetPurchasedItems() {
+std::optional<std::string> AesPlayerPrefsMonetizationSave::ReadPurchasedItemsJson() {
   std::string cipherText = PlayerPrefs::GetString(KeyPurchasedItemsName, "");
   std::string iv = PlayerPrefs::GetString(KeyPurchasedItemsIVName, "");
-  std::string json = "{}";
-  if (!cipherText.empty() && !iv.empty()) {
-    json = Decrypt(KeyPurchasedItemsName, cipherText, iv);
+  if (cipherText.empty() || iv.empty()) return "{}";
+  try {
+    std::string json = Decrypt(KeyPurchasedItemsName, cipherText, iv);
     json.erase(json.find_last_not_of('\0') + 1);  // the cipher's zero padding
+    _damageReported = false;
+    return json;
+  } catch (const FacilityError& e) {
+    if (!_damageReported) {
+      Log::Error(std::string(e.what()) + "; it is kept as stored, reads as empty and purchases are refused until "
+                                          "it is repaired or reset.");
+      _damageReported = true;
+    }
+    return std::nullopt;
   }
-  Log::Info(std::string("[") + Tag + "] Loading Items From Json: " + json);
-  return ParsePurchasedItems(Tag, json);
 }
 
+BaseMonetizationSave::PurchasedItems AesPlayerPrefsMonetizationSave::GetPurchasedItems() {
+  std::optional<std::string> json = ReadPurchasedItemsJson();
+  if (!json) return {};
+  LogLoadingItems(Tag, *json);
+  return ParsePurchasedItems(Tag, *json);
+}
+
+bool AesPlayerPrefsMonetizationSave::IsPurchaseRecordDamaged() { return !ReadPurchasedItemsJson().has_value(); }
+
 void AesPlayerPrefsMonetizationSave::SetPurchasedItems(const PurchasedItems& purchasedItems) {
+  if (IsPurchaseRecordDamaged()) {
+    Log::Error(std::string("[") + Tag + "] The purchase record was not written: the stored one is damaged and is "
+                                        "kept until it is repaired or reset.");
+    return;
+  }
+  WritePurchasedItems(purchasedItems);
+}
+
+void AesPlayerPrefsMonetizationSave::ResetPurchaseRecord() {
+  Log::Warning(std::string("[") + Tag + "] The purchase record is reset: every bought product is forgotten.");
+  WritePurchasedItems({});
+  _damageReported = false;
+}
+
+void AesPlayerPrefsMonetizationSave::WritePurchasedItems(const PurchasedItems& purchasedItems) {
   std::string json = purchasedItems.ToJson();
   Log::Info(std::string("[") + Tag + "] Saving Items To Json: " + json);
   std::string iv = EncryptionUtility::GenerateIV();

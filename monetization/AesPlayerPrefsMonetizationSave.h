@@ -14,8 +14,10 @@ namespace gb {
 // a salt. It ships with the game's content, so this backend is obfuscation against casual
 // editing of the preference store, not security: anyone with the game can read and rewrite it.
 //
-// A stored value that cannot be decrypted (not Base64, not whole blocks) is an error
-// (FacilityError naming the entry), never a silent reset: a later write would destroy it.
+// A stored balance that cannot be decrypted (not Base64, not whole blocks) is an error
+// (FacilityError naming the entry), never a silent reset: a later write would destroy it. A
+// record of bought products that cannot be decrypted is reported as damaged: it reads as empty
+// and is kept as stored (writes of the record are refused) until it decrypts again or is reset.
 class AesPlayerPrefsMonetizationSave : public BaseMonetizationSave {
  public:
   static constexpr const char* Tag = "AesPlayerPrefsMonetizationSave";
@@ -34,6 +36,8 @@ class AesPlayerPrefsMonetizationSave : public BaseMonetizationSave {
   void SetCurrency(const std::string& name, std::int32_t amount) override;
   PurchasedItems GetPurchasedItems() override;
   void SetPurchasedItems(const PurchasedItems& purchasedItems) override;
+  bool IsPurchaseRecordDamaged() override;
+  void ResetPurchaseRecord() override;
 
   // The int32 of a decrypted balance text: surrounding white space, a leading sign and
   // trailing NULs allowed; nothing when it does not parse.
@@ -42,6 +46,11 @@ class AesPlayerPrefsMonetizationSave : public BaseMonetizationSave {
  private:
   const std::string& Key() const;
   std::string Decrypt(const std::string& entry, const std::string& cipherText, const std::string& iv) const;
+  // The stored record's JSON ("{}" when none is stored); nothing when it cannot be decrypted.
+  std::optional<std::string> ReadPurchasedItemsJson();
+  void WritePurchasedItems(const PurchasedItems& purchasedItems);
+
+  bool _damageReported = false;  // the damage has been logged since the record last read well
 
   std::string _salt;
 };

@@ -43,6 +43,13 @@ const InGameCurrencySetting* BaseMonetizationSave::FindCurrency(const std::strin
   return it == registry.end() ? nullptr : &it->second;
 }
 
+void BaseMonetizationSave::LogLoadingItems(std::string_view tag, const std::string& json) {
+  if (_loggedItems && json == _lastLoggedItems) return;
+  _loggedItems = true;
+  _lastLoggedItems = json;
+  Log::Info("[" + std::string(tag) + "] Loading Items From Json: " + json);
+}
+
 BaseMonetizationSave::PurchasedItems BaseMonetizationSave::ParsePurchasedItems(std::string_view tag,
                                                                                std::string_view json) {
   if (std::optional<PurchasedItems> items = PurchasedItems::FromJson(json)) return *items;

@@ -53,12 +53,29 @@ class BaseMonetizationSave : public Component {
   // Removes the first occurrence of the id; the record is written back either way.
   virtual void RemovePurchasedItem(const std::string& itemName);
 
+  // The answer to a purchase while the stored record of bought products cannot be read.
+  static constexpr const char* kPurchaseRecordDamagedMessage =
+      "Purchases are paused: the purchase record is damaged.";
+  // Whether the stored record of bought products is there but cannot be read. While it is, the
+  // record reads as empty, is never written over, and purchases are refused.
+  virtual bool IsPurchaseRecordDamaged() { return false; }
+  // Replaces the stored record with an empty one, damaged or not: every bought product is
+  // forgotten.
+  virtual void ResetPurchaseRecord() { SetPurchasedItems({}); }
+
  protected:
   // The registered currency of that id, or null.
   static const InGameCurrencySetting* FindCurrency(const std::string& name);
   // Parses a stored record for GetPurchasedItems; an empty record (and a logged warning
   // naming `tag`) when it does not parse.
   static PurchasedItems ParsePurchasedItems(std::string_view tag, std::string_view json);
+  // Logs "[tag] Loading Items From Json: …" when the record differs from the one logged last,
+  // so screens that read it every frame do not flood the log.
+  void LogLoadingItems(std::string_view tag, const std::string& json);
+
+ private:
+  std::string _lastLoggedItems;
+  bool _loggedItems = false;
 };
 
 }  // namespace gb

@@ -44,6 +44,15 @@ void Report(const BuyCallback& callback, bool success, const std::string& messag
   if (callback) callback(success, message);
 }
 
+// Refuses the purchase, with its message, while the record of bought products is damaged.
+bool RefusedForDamagedRecord(const InGameProductData& product, const BuyCallback& callback) {
+  BaseMonetizationSave* save = MonetizationManager::Save();
+  if (!save || !save->IsPurchaseRecordDamaged()) return false;
+  Log::Error("[InGameProductData] Purchase of \"" + product.GetId() + "\" refused: the purchase record is damaged.");
+  Report(callback, false, BaseMonetizationSave::kPurchaseRecordDamagedMessage);
+  return true;
+}
+
 }  // namespace
 
 InGameProductData::Statics& InGameProductData::statics() { return Runtime::Current().Slot<Statics>(); }
@@ -120,6 +129,7 @@ void InGameProductData::Buy(BuyCallback callback) {
     call(*this, std::move(callback));
     return;
   }
+  if (RefusedForDamagedRecord(*this, callback)) return;
   if (!CanBuy()) {
     Report(callback, false, kCannotBuyMessage);
     return;
@@ -149,6 +159,7 @@ void InGameProductData::Buy(const std::string& currencyId, BuyCallback callback)
     Buy(std::move(callback));
     return;
   }
+  if (RefusedForDamagedRecord(*this, callback)) return;
   if (!CanBuy(currencyId)) {
     Report(callback, false, kCannotBuyMessage);
     return;

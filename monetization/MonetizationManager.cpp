@@ -7,6 +7,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PersistentSingleton.h"
 #include "platform/engine/Runtime.h"
+#include "monetization/InGameProductData.h"
+#include "monetization/WeightedRandomizer.h"
 
 namespace gb {
 
@@ -93,6 +95,95 @@ RemakeShowResult MonetizationManager::ConvertToRemakeShowResult(AdsShowResult re
       break;
   }
   return RemakeShowResult::Failed;
+}
+
+AdsShowResult MonetizationManager::ConvertToAdsShowResult(RemakeShowResult result) {
+  switch (result) {
+    case RemakeShowResult::Finished:
+      return AdsShowResult::Finished;
+    case RemakeShowResult::Skipped:
+      return AdsShowResult::Skipped;
+    case RemakeShowResult::Failed:
+    case RemakeShowResult::NotReady:
+      break;
+  }
+  return AdsShowResult::Failed;
+}
+
+void MonetizationManager::ShowAd(const std::string& placement, ShowResultCallback handler) {
+  MonetizationManager* manager = Singleton();
+  if (!manager) {
+    Log::Error("[MonetizationManager] Cannot show ad \"" + placement + "\": there is no monetization manager.");
+    if (handler) handler(RemakeShowResult::NotReady);
+    return;
+  }
+  ShowResultCallbacks()[placement] = std::move(handler);
+  std::map<const ShowAdOverrideAction*, std::int32_t> actions;
+  for (const ShowAdOverrideAction& action : manager->adsOverrideActions) {
+    if (action.placement == placement) actions[&action] = action.weight;
+  }
+  if (!actions.empty()) {
+    if (std::optional<const ShowAdOverrideAction*> drawn = WeightedRandomizer<const ShowAdOverrideAction*>::From(actions).TakeOne()) {
+      (*drawn)->action.Invoke(placement);
+    } else {
+      Log::Warning("[MonetizationManager] No override action of placement \"" + placement +
+                   "\" has a positive weight; nothing was raised.");
+    }
+    return;
+  }
+  DefaultShowAdFunction(placement);
+}
+
+void MonetizationManager::ShowRewardedAd(ShowResultCallback handler) {
+  MonetizationManager* manager = Singleton();
+  std::string placement = manager ? manager->rewardVideoPlacement : std::string("rewardedVideo");
+  ShowAd(placement, [handler = std::move(handler)](RemakeShowResult result) {
+    if (result == RemakeShowResult::Finished) {
+      if (std::optional<AdsReward> reward = WeightedRandomizer<AdsReward>::From(AdsRewards()).TakeOne()) {
+        if (const AdsRewardCallback& hook = OverrideSaveAdsReward()) {
+          AdsRewardCallback call = hook;
+          call(*reward);
+        } else {
+          DefaultSaveAdsReward(*reward);
+        }
+      } else {
+        Log::Warning("[MonetizationManager] A rewarded video finished but no ads reward has a positive weight.");
+      }
+    }
+    if (handler) handler(result);
+  });
+}
+
+bool MonetizationManager::IsAdsReady(const std::string& placement) { return AdsClient::Current().IsReady(placement); }
+
+void MonetizationManager::DefaultShowAdFunction(const std::string& placement) {
+  AdsClient& client = AdsClient::Current();
+  if (client.IsReady(placement)) {
+    client.Show(placement);
+    return;
+  }
+  auto& callbacks = ShowResultCallbacks();
+  auto it = callbacks.find(placement);
+  if (it == callbacks.end() || !it->second) return;
+  ShowResultCallback handler = it->second;
+  handler(RemakeShowResult::NotReady);
+}
+
+void MonetizationManager::DefaultSaveAdsReward(const AdsReward& reward) {
+  BaseMonetizationSave* save = Save();
+  if (!save) {
+    Log::Error("[MonetizationManager] Cannot pay a reward: there is no monetization manager.");
+    return;
+  }
+  for (const InGameCurrency& currency : reward.currencies) {
+    if (!save->AddCurrency(currency.id, currency.amount)) {
+      Log::Error("[MonetizationManager] Reward of " + std::to_string(currency.amount) + " \"" + currency.id +
+                 "\" was refused by the save backend.");
+    }
+  }
+  for (const InGameProductData* item : reward.items) {
+    if (item) save->AddPurchasedItem(item->name());
+  }
 }
 
 void MonetizationManager::OnAdFinished(const std::string& placementId, AdsShowResult result) {

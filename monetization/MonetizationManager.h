@@ -61,6 +61,22 @@ class MonetizationManager : public Component, public AdsListener {
   static void OnTransactionsRestored(bool success);
 
   static RemakeShowResult ConvertToRemakeShowResult(AdsShowResult result);
+  static AdsShowResult ConvertToAdsShowResult(RemakeShowResult result);
+
+  // Registers `handler` for the placement (replacing an earlier one), then either raises one
+  // of the placement's override actions, drawn by weight, or shows the ad. An override action
+  // answers nothing through the handler. Needs a live manager; without one it logs an error
+  // and answers NotReady.
+  static void ShowAd(const std::string& placement, ShowResultCallback handler);
+  // Shows `rewardVideoPlacement`; a Finished video pays a reward drawn from AdsRewards() (to
+  // OverrideSaveAdsReward when set) before `handler` gets the result.
+  static void ShowRewardedAd(ShowResultCallback handler);
+  static bool IsAdsReady(const std::string& placement);
+  // Shows the placement when the ads client has it ready, else answers NotReady through the
+  // placement's handler.
+  static void DefaultShowAdFunction(const std::string& placement);
+  // Adds the reward's currencies and records its products as bought, in order.
+  static void DefaultSaveAdsReward(const AdsReward& reward);
 
   void Awake() override;
   void OnDestroy() override;

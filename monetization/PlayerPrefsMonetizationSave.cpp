@@ -27,7 +27,7 @@ void PlayerPrefsMonetizationSave::SetCurrency(const std::string& name, std::int3
 
 BaseMonetizationSave::PurchasedItems PlayerPrefsMonetizationSave::GetPurchasedItems() {
   std::string json = PlayerPrefs::GetString(KeyPurchasedItemsName, "{}");
-  Log::Info(std::string("[") + Tag + "] Loading Items From Json: " + json);
+  LogLoadingItems(Tag, json);
   return ParsePurchasedItems(Tag, json);
 }
 

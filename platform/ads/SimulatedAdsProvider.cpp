@@ -40,6 +40,23 @@ void SimulatedAdsProvider::Show(const std::string& placementId) {
   _events.back().endsShow = true;
 }
 
+double SimulatedAdsProvider::showRemaining() const {
+  for (const Event& e : _events) {
+    if (e.endsShow) return std::max(0.0, e.due - _clock());
+  }
+  return 0;
+}
+
+bool SimulatedAdsProvider::Skip() {
+  for (Event& e : _events) {
+    if (!e.endsShow) continue;
+    e.due = std::min(e.due, _clock());
+    e.result = AdsShowResult::Skipped;
+    return true;
+  }
+  return false;
+}
+
 void SimulatedAdsProvider::Refuse(const std::string& placementId, const std::string& why) {
   const double now = _clock();
   Queue(now, EventKind::Error, "ads: cannot show placement '" + placementId + "': " + why);

@@ -37,6 +37,11 @@ class SimulatedAdsProvider : public AdsClient {
   const std::string& gameId() const { return _gameId; }
   bool testMode() const { return _testMode; }
   bool isShowing() const { return _showing.has_value(); }
+  // Seconds until the ad being shown ends on its own; 0 when none is showing.
+  double showRemaining() const;
+  // Ends the ad being shown at once, Skipped, as a viewer closing it early (test mode too);
+  // false when none is showing.
+  bool Skip();
 
   double readyDelay() const { return _readyDelay; }
   void setReadyDelay(double seconds) { _readyDelay = seconds; }

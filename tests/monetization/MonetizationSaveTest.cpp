@@ -9,6 +9,7 @@
 #include "monetization/AesPlayerPrefsMonetizationSave.h"
 #include "monetization/BaseMonetizationSave.h"
 #include "monetization/EncryptionUtility.h"
+#include "monetization/InGameProductData.h"
 #include "monetization/PlayerPrefsMonetizationSave.h"
 #include "platform/facilities/FacilityError.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -136,6 +137,22 @@ TEST_P(SaveBackendTest, PurchasedItemsKeepOneEntryPerIdAndRemoveTheFirst) {
   save->RemovePurchasedItem("a");
   save->RemovePurchasedItem("missing");
   EXPECT_EQ(save->GetPurchasedItems().itemNames, (std::vector<std::string>{"b"}));
+}
+
+TEST_P(SaveBackendTest, TheLoadedRecordIsLoggedOnceUntilItChanges) {
+  auto loadLines = [&] {
+    int n = 0;
+    for (const auto& line : rt.log().recent())
+      if (line.text.find("Loading Items From Json") != std::string::npos) ++n;
+    return n;
+  };
+  for (int frame = 0; frame < 5; ++frame) save->GetPurchasedItems();  // a screen reading every frame
+  EXPECT_EQ(loadLines(), 1);
+  save->AddPurchasedItem("a");
+  save->GetPurchasedItems();
+  save->GetPurchasedItems();
+  EXPECT_EQ(loadLines(), 2);
+  EXPECT_TRUE(Logged(LogLevel::Info, "[" + Tag() + "] Loading Items From Json: {\"itemNames\":[\"a\"]}"));
 }
 
 TEST_P(SaveBackendTest, ValuesSurviveANewRuntimeOnTheSameProfile) {
@@ -316,6 +333,43 @@ TEST_F(AesSaveTest, ABackendWithoutASaltRefusesToWrite) {
   EXPECT_EQ(unsalted->GetCurrency("coin"), 500);  // nothing stored yet: no key needed
   EXPECT_THROW(unsalted->SetCurrency("coin", 1), std::logic_error);
   EXPECT_FALSE(PlayerPrefs::HasKey("AesSaveCurrency_coin"));
+}
+
+TEST_F(AesSaveTest, ADamagedPurchaseRecordIsKeptAndRefusesPurchasesUntilReset) {
+  InGameProductData cape;
+  cape.setName("cape");
+  cape.price = {"coin", 100};
+  save->AddPurchasedItem("sword");
+  const std::string goodCipher = PlayerPrefs::GetString("AesSavePurchasedItems");
+  PlayerPrefs::SetString("AesSavePurchasedItems", "%%%not base64%%%");
+
+  EXPECT_TRUE(save->IsPurchaseRecordDamaged());
+  EXPECT_TRUE(save->GetPurchasedItems().itemNames.empty());  // reads as empty, no error thrown
+  EXPECT_TRUE(Logged(LogLevel::Error, "AesSavePurchasedItems"));
+  std::vector<std::string> answers;
+  cape.Buy([&](bool ok, const std::string& m) { answers.push_back((ok ? "ok " : "refused ") + m); });
+  cape.Buy("coin", [&](bool ok, const std::string& m) { answers.push_back((ok ? "ok " : "refused ") + m); });
+  const std::string refused = std::string("refused ") + BaseMonetizationSave::kPurchaseRecordDamagedMessage;
+  EXPECT_EQ(answers, (std::vector<std::string>{refused, refused}));
+  EXPECT_EQ(save->GetCurrency("coin"), 500);  // nothing paid
+  save->AddPurchasedItem("shield");           // a reward's item is not written over the record
+  EXPECT_EQ(PlayerPrefs::GetString("AesSavePurchasedItems"), "%%%not base64%%%");
+
+  // Put back as it was, the record reads again and purchases go through.
+  PlayerPrefs::SetString("AesSavePurchasedItems", goodCipher);
+  EXPECT_FALSE(save->IsPurchaseRecordDamaged());
+  EXPECT_TRUE(save->GetPurchasedItems().Contains("sword"));
+
+  // Reset replaces a damaged record with an empty one.
+  PlayerPrefs::SetString("AesSavePurchasedItems", "%%%not base64%%%");
+  save->ResetPurchaseRecord();
+  EXPECT_FALSE(save->IsPurchaseRecordDamaged());
+  EXPECT_TRUE(save->GetPurchasedItems().itemNames.empty());
+  bool bought = false;
+  cape.Buy([&](bool ok, const std::string&) { bought = ok; });
+  EXPECT_TRUE(bought);
+  EXPECT_TRUE(cape.IsBought());
+  EXPECT_EQ(save->GetCurrency("coin"), 400);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ToggleGroup.h"
@@ -66,6 +67,21 @@ Toggle* UiFactory::CheckBox(const std::string& name, RectTransform* parent, cons
   Label(name + "Label", box->GetComponent<RectTransform>(), caption, {130, 0}, {200, 34}, 22,
         Text::Anchor::MiddleLeft);
   return toggle;
+}
+
+InputField* UiFactory::TextField(const std::string& name, RectTransform* parent, const std::string& placeholder,
+                                 Vec2 at, Vec2 size) {
+  Image* box = Panel(name, parent, at, size, kTrackColor);
+  auto* field = box->gameObject()->AddComponent<InputField>();
+  RectTransform* rect = box->GetComponent<RectTransform>();
+  Text* text = Label(name + "Text", rect, "", {0, 0}, size, 22, Text::Anchor::MiddleLeft);
+  text->GetComponent<RectTransform>()->StretchToParent(10);
+  Text* hint = Label(name + "Placeholder", rect, placeholder, {0, 0}, size, 22, Text::Anchor::MiddleLeft);
+  hint->GetComponent<RectTransform>()->StretchToParent(10);
+  hint->setColor({0.65f, 0.67f, 0.72f, 1});
+  field->setTextComponent(text);
+  field->setPlaceholder(hint);
+  return field;
 }
 
 Slider* UiFactory::HorizontalSlider(const std::string& name, RectTransform* parent, Vec2 at, Vec2 size) {

@@ -9,6 +9,7 @@ namespace gb {
 
 class Button;
 class Image;
+class InputField;
 class RectTransform;
 class Slider;
 class Toggle;
@@ -21,6 +22,8 @@ struct UiFactory {
   static constexpr Vec4 kTrackColor{0.25f, 0.28f, 0.36f, 1};
   static constexpr Vec4 kAccentColor{1.0f, 0.82f, 0.25f, 1};
   static constexpr Vec4 kTextColor{0.96f, 0.96f, 0.98f, 1};
+  static constexpr Vec4 kMutedTextColor{0.72f, 0.75f, 0.82f, 1};
+  static constexpr Vec4 kRowColor{0.14f, 0.17f, 0.25f, 1};
 
   // A root canvas scaled from the design resolution.
   static RectTransform* Canvas(const std::string& name, int sortingOrder = 0);
@@ -36,6 +39,9 @@ struct UiFactory {
                             Vec2 size = {260, 54});
   // A check box with its label to the right.
   static Toggle* CheckBox(const std::string& name, RectTransform* parent, const std::string& caption, Vec2 at);
+  // A one-line text field showing `placeholder` while empty.
+  static InputField* TextField(const std::string& name, RectTransform* parent, const std::string& placeholder,
+                               Vec2 at, Vec2 size = {260, 46});
   // A horizontal 0..1 slider with a fill and a handle.
   static Slider* HorizontalSlider(const std::string& name, RectTransform* parent, Vec2 at, Vec2 size = {320, 18});
 };

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/ads/RecordingListener.h"
+#include "tests/platform/ads/RecordingListener.h"
 
 namespace gb {
 namespace {

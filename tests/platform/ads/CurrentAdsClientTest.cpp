@@ -4,7 +4,7 @@
 #include "platform/ads/AdsClient.h"
 #include "platform/ads/SimulatedAdsProvider.h"
 #include "platform/engine/Runtime.h"
-#include "tests/ads/RecordingListener.h"
+#include "tests/platform/ads/RecordingListener.h"
 
 namespace gb {
 namespace {
