@@ -74,15 +74,17 @@ BaseNetworkGameCharacter* GameNetworkManager::NewBot() {
   const BotData& preset = game->bots[static_cast<std::size_t>(Random::Range(0, static_cast<int>(game->bots.size())))];
   GameObject* object =
       NetworkClient::Instance().InstantiateRoomObject(game->botPrefab, Vec3(0, 0, 0), IdentityQuat(), Value(ValueArray{}), 0);
-  CharacterEntity* bot = object ? object->GetComponent<CharacterEntity>() : nullptr;
+  BaseNetworkGameCharacter* bot = object ? object->GetComponent<BaseNetworkGameCharacter>() : nullptr;
   if (!bot) {
-    Log::Error(std::string(kTag) + "Cannot create a bot from template \"" + game->botPrefab + "\"");
+    Log::Error(std::string(kTag) + "Cannot create a bot from template \"" + game->botPrefab + "\": it has no character");
     return nullptr;
   }
   bot->setPlayerName(preset.name);
-  bot->setSelectHead(preset.GetSelectHead());
-  bot->setSelectCharacter(preset.GetSelectCharacter());
-  bot->setSelectBomb(preset.GetSelectBomb());
+  if (auto* entity = dynamic_cast<CharacterEntity*>(bot)) {
+    entity->setSelectHead(preset.GetSelectHead());
+    entity->setSelectCharacter(preset.GetSelectCharacter());
+    entity->setSelectBomb(preset.GetSelectBomb());
+  }
   return bot;
 }
 
