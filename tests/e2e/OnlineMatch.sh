@@ -1,0 +1,42 @@
+#!/bin/sh
+# Two headless autoplaying clients create and join one room with bots on a gridblast-server of
+# their own, play a short match to its end, and must report the same ranking.
+# Usage: OnlineMatch.sh SERVER GAME CHECK WORKDIR
+set -u
+server=$1 game=$2 check=$3 work=$4
+rm -rf "$work" && mkdir -p "$work" || exit 1
+cd "$work" || exit 1
+
+"$server" --bind 127.0.0.1 --port 0 > server.log 2>&1 &
+server_pid=$!
+cleanup() { kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; }
+trap cleanup EXIT
+
+port=
+for _ in $(seq 1 100); do
+  port=$(sed -n 's/.*Listening on UDP 127\.0\.0\.1:\([0-9]*\).*/\1/p' server.log)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "the server did not start:"; cat server.log; exit 1
+fi
+
+match="--headless --autoplay --connect 127.0.0.1:$port --match-time 15 --match-kill 0"
+"$game" $match --profile host --name Host --create-room E2E --bots 2 --report host.json > host.out 2> host.err &
+host_pid=$!
+"$game" $match --profile guest --name Guest --join-random --report guest.json > guest.out 2> guest.err &
+guest_pid=$!
+wait "$host_pid"; host_rc=$?
+wait "$guest_pid"; guest_rc=$?
+
+failed=0
+for who in host guest; do
+  eval rc=\$${who}_rc
+  if [ "$rc" -ne 0 ]; then
+    echo "the $who ended with $rc:"; tail -n 40 "$who.err"; failed=1
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
+
+"$check" 4 2 time Host,Guest host.json guest.json
