@@ -13,6 +13,8 @@ namespace gb {
 
 namespace {
 
+bool IsMaster() { return NetworkClient::Instance().isMasterClient(); }
+
 // The room value under key when it has type T; else the fallback.
 template <class T>
 T ReadRoom(const char* key, T fallback) {
@@ -22,20 +24,33 @@ T ReadRoom(const char* key, T fallback) {
   return typed ? *typed : fallback;
 }
 
-// Master client only, and only a change: the room gets {key: value} and the cache follows.
-template <class T>
-void WriteRoom(const char* key, T value, T current, T& cache) {
-  NetworkClient& net = NetworkClient::Instance();
-  if (!net.isMasterClient() || value == current) return;
-  net.SetRoomProperties(Table{{key, Value(value)}});
-  cache = value;
-}
-
 }  // namespace
 
-#define GB_ROOM_BACKED(Type, Name, Key, Field)                                            \
-  Type BaseNetworkGameRule::Name() const { return ReadRoom<Type>(Key, Field); }           \
-  void BaseNetworkGameRule::set##Name(Type value) { WriteRoom<Type>(Key, value, Name(), Field); }
+// The master client is the only writer, and the room echoes a write only after a round trip:
+// what it wrote itself reads from its cache, so increments in quick succession add up.
+template <class T>
+T BaseNetworkGameRule::Read(const char* key, const T& cache) const {
+  if (IsMaster() && _written.count(key)) return cache;
+  return ReadRoom<T>(key, cache);
+}
+
+// Master client only, and only when the value changes or the room does not hold it yet (a new
+// room lacks the key even when the cache, left from an earlier match, equals the value).
+template <class T>
+void BaseNetworkGameRule::Write(const char* key, T value, T& cache) {
+  if (!IsMaster()) return;
+  NetworkClient& net = NetworkClient::Instance();
+  const Value* stored = net.RoomProperty(key);
+  const T* typed = stored ? stored->Get<T>() : nullptr;
+  if (!typed || *typed != value || (_written.count(key) && cache != value))
+    net.SetRoomProperties(Table{{key, Value(value)}});
+  cache = value;
+  _written.insert(key);
+}
+
+#define GB_ROOM_BACKED(Type, Name, Key, Field)                                    \
+  Type BaseNetworkGameRule::Name() const { return Read<Type>(Key, Field); }       \
+  void BaseNetworkGameRule::set##Name(Type value) { Write<Type>(Key, value, Field); }
 
 GB_ROOM_BACKED(float, MatchTimeCountdown, MatchTimeCountdownKey, _matchTimeCountdown)
 GB_ROOM_BACKED(bool, IsMatchEnded, IsMatchEndedKey, _isMatchEnded)
@@ -72,6 +87,7 @@ void BaseNetworkGameRule::InitData() {
 
 void BaseNetworkGameRule::OnStartServer(BaseNetworkGameManager* manager) {
   networkManager.Reset(manager);
+  _written.clear();  // a new room: every value is written afresh
   setBotCount(botCount);
   setMatchTime(matchTime);
   setMatchKill(matchKill);
@@ -87,7 +103,10 @@ void BaseNetworkGameRule::OnStartServer(BaseNetworkGameManager* manager) {
 
 void BaseNetworkGameRule::OnStopConnection(BaseNetworkGameManager*) {}
 
-void BaseNetworkGameRule::OnMasterChange(BaseNetworkGameManager* manager) { networkManager.Reset(manager); }
+void BaseNetworkGameRule::OnMasterChange(BaseNetworkGameManager* manager) {
+  networkManager.Reset(manager);
+  _written.clear();  // the room holds what the earlier master client wrote
+}
 
 void BaseNetworkGameRule::OnUpdate() {
   matchTimeReduceTimer += Time::unscaledDeltaTime();

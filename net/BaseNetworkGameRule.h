@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,13 @@ class BaseNetworkGameRule : public Asset {
   void CreateBot();
 
  private:
+  template <class T>
+  T Read(const char* key, const T& cache) const;
+  template <class T>
+  void Write(const char* key, T value, T& cache);
+
+  // Keys this client has written as master client of the current room.
+  std::set<std::string> _written;
   float _matchTimeCountdown = 0;
   bool _isMatchEnded = false;
   std::int32_t _botCount = 0;

@@ -118,7 +118,7 @@ void MatchScenario::Setup(MatchPeer& peer) {
     r->defaultMatchTime = defaults.matchTime;
     r->defaultMatchKill = defaults.matchKill;
     r->endMatchCountDown = defaults.endMatchCountDown;
-    r->rewards = {Coins(30), Coins(20), Coins(10)};
+    r->rewards = {Coins(30), Coins(20), Coins(10), Coins(5)};
   }
   peer.rules = {ffa, teams};
 

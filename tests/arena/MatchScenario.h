@@ -63,7 +63,7 @@ class MatchPeer {
 // A server core and match peers on one in-memory network, stepped frame by frame on manual
 // clocks (20 ms a frame). Rules: "FreeForAll" (DeathMatchNetworkGameRule) and "Teams"
 // (TeamDeathMatchNetworkGameRule), both with the defaults below (change them before adding
-// peers) and rewards of 30, 20 and 10 COIN for ranks 1 to 3. Bots are made from the template
+// peers) and rewards of 30, 20, 10 and 5 COIN for ranks 1 to 4. Bots are made from the template
 // kBot: a light networked character whose IsBot is true.
 class MatchScenario {
  public:
