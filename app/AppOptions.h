@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct AppOptions {
   std::string playerName;            // empty: the saved name
   bool fast = false;                 // offline: frames as fast as the machine allows
   std::string report;                // where the match report goes; "-" is standard output
+  // The standard output a report of "-" goes to; the program's own messages then go to
+  // standard error.
+  std::FILE* reportOutput = stdout;
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once

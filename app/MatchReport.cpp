@@ -83,10 +83,12 @@ std::string MatchReportSummary(const MatchReport& report) {
   return out.str();
 }
 
-std::optional<std::string> WriteMatchReport(const MatchReport& report, const std::string& target) {
+std::optional<std::string> WriteMatchReport(const MatchReport& report, const std::string& target,
+                                            std::FILE* standardOutput) {
   std::string json = MatchReportJson(report);
   if (target == "-") {
-    std::cout << json << std::flush;
+    if (std::fwrite(json.data(), 1, json.size(), standardOutput) != json.size() || std::fflush(standardOutput) != 0)
+      return std::string("cannot write the match report to standard output: ") + std::strerror(errno);
     return std::nullopt;
   }
   std::ofstream file(target, std::ios::binary | std::ios::trunc);

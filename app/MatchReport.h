@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +37,9 @@ std::string MatchReportJson(const MatchReport& report);
 // A short text for a person: the winner (the best team in a team game) and the score table.
 std::string MatchReportSummary(const MatchReport& report);
 
-// Writes the JSON to `target`, or to standard output when it is "-". Returns the reason when
-// the file cannot be written.
-std::optional<std::string> WriteMatchReport(const MatchReport& report, const std::string& target);
+// Writes the JSON to `target`, or to `standardOutput` when it is "-". Returns the reason when
+// it cannot be written.
+std::optional<std::string> WriteMatchReport(const MatchReport& report, const std::string& target,
+                                            std::FILE* standardOutput = stdout);
 
 }  // namespace gb

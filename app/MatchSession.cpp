@@ -232,14 +232,13 @@ void MatchSession::Finish() {
     End(ExitCode::kOk);
     return;
   }
-  bool toStdout = options.report == "-";
   if (!options.report.empty()) {
-    if (auto error = WriteMatchReport(_report, options.report)) {
+    if (auto error = WriteMatchReport(_report, options.report, options.reportOutput)) {
       std::cerr << "gridblast: " << *error << std::endl;
       code = ExitCode::kNoReport;
     }
   }
-  (toStdout ? std::cerr : std::cout) << MatchReportSummary(_report) << std::flush;
+  std::cout << MatchReportSummary(_report) << std::flush;
   End(code);
 }
 

@@ -113,10 +113,15 @@ TEST(MatchReportTest, WritesAFileOrSaysWhyNot) {
   fs::remove_all(dir);
 }
 
-TEST(MatchReportTest, DashWritesToStandardOutput) {
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(WriteMatchReport(FreeForAll(), "-"), std::nullopt);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), MatchReportJson(FreeForAll()));
+TEST(MatchReportTest, DashWritesToTheGivenStandardOutput) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(WriteMatchReport(FreeForAll(), "-", out), std::nullopt);
+  std::rewind(out);
+  std::string text(4096, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), out));
+  std::fclose(out);
+  EXPECT_EQ(text, MatchReportJson(FreeForAll()));
 }
 
 }  // namespace
