@@ -38,6 +38,64 @@ TEST(MatchManagerTest, BotsFillTheFreePlacesOnlyAndAlternateTeams) {
   EXPECT_EQ(In(a, [&] { return BotTeams(a); }), (std::vector<std::uint8_t>{1, 2, 2}));
 }
 
+TEST(MatchManagerTest, AnOfflineMatchRunsWithBotsAndDirectCallsToItsEnd) {
+  MatchScenario s;
+  s.defaults.botCount = 3;
+  s.defaults.matchTime = 2;
+  s.defaults.endMatchCountDown = 1;
+  MatchPeer& a = s.AddPeer("A", false);
+  s.PlayOffline(a, MatchScenario::kFreeForAll);
+  EXPECT_EQ(In(a, [&] { return a.Bots().size(); }), 3u);
+  s.StepSeconds(1.1f);
+  ASSERT_FALSE(a.rankings.empty());
+  EXPECT_EQ(a.rankings.back().size(), 4u);
+  EXPECT_GT(In(a, [&] { return a.manager().RemainsMatchTime(); }), 0.0f);
+  ASSERT_TRUE(s.StepUntil([&] { return In(a, [&] { return a.manager().IsMatchEnded(); }); }, 150));
+  EXPECT_TRUE(In(a, [&] { return a.rule(MatchScenario::kFreeForAll).endMatchCalled; }));
+  ASSERT_TRUE(s.StepUntil([&] { return In(a, [&] { return a.ActiveScene(); }) == MatchScenario::kMenu; }, 150));
+}
+
+TEST(MatchManagerTest, AWaitingRoomRunsNoRuleAndSendsNothingUntilTheGameStarts) {
+  MatchScenario s;
+  s.defaults.botCount = 1;
+  MatchPeer& a = s.AddPeer("A");
+  MatchPeer& b = s.AddPeer("B");
+  In(a, [&] {
+    a.manager().SetGameRule(&a.rule(MatchScenario::kTeams));
+    a.manager().CreateWaitingRoom();
+  });
+  ASSERT_TRUE(s.StepUntil([&] { return In(a, [&] { return a.net().inRoom(); }); }));
+  s.Step(5);
+  std::string room = In(a, [&] { return a.net().room()->name; });
+  In(b, [&] { b.manager().JoinRoom(room); });
+  ASSERT_TRUE(s.StepUntil([&] { return In(b, [&] { return b.net().inRoom(); }); }));
+  s.StepSeconds(3);
+
+  std::int32_t actorA = In(a, [&] { return a.net().localActorNr(); });
+  std::int32_t actorB = In(b, [&] { return b.net().localActorNr(); });
+  In(a, [&] {
+    EXPECT_EQ(SimplePhotonNetworkManager::GetRoomState(), RoomState::Waiting);
+    EXPECT_FALSE(a.manager().startUpdateGameRule);
+    EXPECT_TRUE(a.Bots().empty());
+    // No characters yet: every player is put in team A.
+    EXPECT_EQ(a.net().TeamOf(actorA), 1);
+    EXPECT_EQ(a.net().TeamOf(actorB), 1);
+  });
+  EXPECT_TRUE(a.rankings.empty());
+  EXPECT_TRUE(b.rankings.empty());
+
+  In(b, [&] { b.manager().ChangePlayerTeam(); });
+  EXPECT_TRUE(s.StepUntil([&] { return In(a, [&] { return a.net().TeamOf(actorB); }) == 2; }));
+
+  In(a, [&] { a.manager().StartGame(); });
+  ASSERT_TRUE(s.StepUntil([&] {
+    return In(a, [&] { return a.Local() != nullptr; }) && In(b, [&] { return b.Local() != nullptr; });
+  }));
+  s.StepSeconds(1.1f);
+  EXPECT_EQ(In(a, [&] { return a.Bots().size(); }), 1u);
+  EXPECT_FALSE(b.rankings.empty());
+}
+
 TEST(MatchManagerTest, ALateJoinerGetsRankingAndStatusAtOnceAndTheBotsMakeRoom) {
   MatchScenario s;
   s.defaults.botCount = 3;

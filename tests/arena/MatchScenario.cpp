@@ -165,10 +165,11 @@ void MatchScenario::Setup(MatchPeer& peer) {
   if (!GameNetworkManager::Singleton()) throw std::runtime_error("the menu scene made no match manager");
 }
 
-MatchPeer& MatchScenario::AddPeer(const std::string& nickname) {
+MatchPeer& MatchScenario::AddPeer(const std::string& nickname, bool connect) {
   peers.push_back(std::make_unique<MatchPeer>(network, peers.size() + 1, nickname));
   MatchPeer& peer = *peers.back();
   Setup(peer);
+  if (!connect) return peer;
   {
     auto s = peer.Scope();
     peer.manager().ConnectToMaster();
@@ -194,6 +195,16 @@ void MatchScenario::CreateRoom(MatchPeer& host, const std::string& rule) {
     host.manager().CreateRoom();
   }
   WaitInMatch(host);
+}
+
+void MatchScenario::PlayOffline(MatchPeer& peer, const std::string& rule) {
+  {
+    auto s = peer.Scope();
+    peer.manager().PlayOffline();
+    peer.manager().SetGameRule(&peer.rule(rule));
+    peer.manager().CreateRoom();
+  }
+  WaitInMatch(peer);
 }
 
 void MatchScenario::JoinRoom(MatchPeer& peer, MatchPeer& host) {

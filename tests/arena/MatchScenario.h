@@ -87,8 +87,11 @@ class MatchScenario {
   MatchScenario();
   ~MatchScenario();
 
-  // A peer connected to the lobby.
-  MatchPeer& AddPeer(const std::string& nickname);
+  // A peer connected to the lobby, or (connect false) one that has not connected.
+  MatchPeer& AddPeer(const std::string& nickname, bool connect = true);
+  // The peer plays offline: the rule (by name) in the local room, the game started at once;
+  // steps until it has its character in the match scene.
+  void PlayOffline(MatchPeer& peer, const std::string& rule);
   // The peer sets the rule (by name) and creates a room that starts at once; steps until the
   // match scene is loaded and the peer has its character.
   void CreateRoom(MatchPeer& host, const std::string& rule);
