@@ -11,6 +11,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiAutomation.h"
 #include "tests/arena/ArenaScenario.h"
 #include "ui/game/UIChat.h"
 #include "ui/game/UiFactory.h"
@@ -162,19 +163,8 @@ class UIChatTest : public ChatTest {
   void SetUp() override {
     ChatTest::SetUp();
     auto s = a->Scope();
-    RectTransform* canvas = UiFactory::Canvas("ChatCanvas");
-    GameObject* root = GameObject::Create("EnterChat", canvas->transform());
-    root->AddComponent<RectTransform>()->StretchToParent();
-    GameObject* box = GameObject::Create("Field", root->transform());
-    box->AddComponent<RectTransform>()->StretchToParent();
-    field = box->AddComponent<InputField>();
-    GameObject* label = GameObject::Create("Text", box->transform());
-    label->AddComponent<RectTransform>()->StretchToParent();
-    field->setTextComponent(label->AddComponent<Text>());
-    chat = GameObject::Create("Chat")->AddComponentWith<UIChat>([&](UIChat& c) {
-      c.enterChatRoot.Reset(root);
-      c.enterChatField.Reset(field);
-    });
+    chat = UIChat::Build(UiFactory::Canvas("ChatCanvas"));
+    field = chat->enterChatField.get();
   }
   void PressReturn() {
     {
@@ -236,7 +226,7 @@ TEST_F(UIChatTest, OnlySpacesAreNotSentAndTheFieldStaysOpen) {
 TEST_F(UIChatTest, EmoticonButtonsSendThroughTheLocalChatter) {
   {
     auto s = a->Scope();
-    chat->SendEmoticon(2);
+    ASSERT_TRUE(UiAutomation::Click(GameObject::Find("Emoticon2")).ok());
   }
   arena.Step(3);
   EXPECT_EQ(Emoticon(*b), 2);

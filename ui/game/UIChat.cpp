@@ -5,7 +5,11 @@
 #include "net/ChatterEntity.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/PhysicalInput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/game/UiFactory.h"
 
 namespace gb {
 namespace {
@@ -18,6 +22,31 @@ std::string Trim(const std::string& s) {
 }
 
 }  // namespace
+
+UIChat* UIChat::Build(RectTransform* canvas) {
+  Image* panel = UiFactory::Panel("EnterChat", canvas, Vec2(-120, -300), Vec2(640, 48));
+  RectTransform* box = UiFactory::Stretched("ChatField", panel->rectTransform(), 6);
+  InputField* field = box->gameObject()->AddComponent<InputField>();
+  Text* typed = UiFactory::Label("Text", box, "", Vec2(0, 0), Vec2(620, 36), 22, Text::Anchor::MiddleLeft);
+  typed->setRaycastTarget(false);
+  field->setTextComponent(typed);
+  field->setCharacterLimit(ChatterEntity::kDefaultMaxMessageLength);
+  UIChat* chat = canvas->gameObject()->AddComponentWith<UIChat>([&](UIChat& c) {
+    c.enterChatRoot.Reset(panel->gameObject());
+    c.enterChatField.Reset(field);
+  });
+  const std::vector<std::string>& faces = ChatterEntity::DefaultEmoticons();
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    Button* button = UiFactory::TextButton("Emoticon" + std::to_string(i), canvas, faces[i],
+                                           Vec2(300 + 52.0f * static_cast<float>(i), -300), Vec2(46, 46));
+    Ref<UIChat> target(chat);
+    const auto id = static_cast<std::int32_t>(i);
+    button->onClick.AddListener([target, id] {
+      if (UIChat* c = target.get()) c->SendEmoticon(id);
+    });
+  }
+  return chat;
+}
 
 void UIChat::Awake() { HideEnterChatField(); }
 

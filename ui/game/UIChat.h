@@ -10,6 +10,7 @@ namespace gb {
 
 class GameObject;
 class InputField;
+class RectTransform;
 
 // The in-match chat entry: `enterChatKey` opens the text field and, while it is open, sends
 // what was typed through the local player's chatter; emoticon buttons call SendEmoticon.
@@ -19,6 +20,10 @@ class UIChat : public Component {
   Ref<InputField> enterChatField;
   KeyCode enterChatKey = KeyCode::Return;
   bool enterChatFieldVisible = false;
+
+  // The chat entry of the match screen on `canvas`: a closed text field at the bottom and a
+  // row of emoticon buttons (the faces of ChatterEntity::DefaultEmoticons) at the bottom right.
+  static UIChat* Build(RectTransform* canvas);
 
   void ShowEnterChatField();
   void HideEnterChatField();
