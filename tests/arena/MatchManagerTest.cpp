@@ -2,10 +2,13 @@
 
 #include "arena/CharacterEntity.h"
 #include "arena/GameNetworkManager.h"
+#include "arena/GameplayManager.h"
+#include "catalogue/PlayerSave.h"
 #include "net/BaseDeathMatchNetworkGameRule.h"
 #include "monetization/MatchRewardHandler.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkView.h"
+#include "tests/arena/ArenaScenario.h"
 #include "tests/arena/MatchScenario.h"
 
 namespace gb::test {
@@ -94,6 +97,58 @@ TEST(MatchManagerTest, AWaitingRoomRunsNoRuleAndSendsNothingUntilTheGameStarts) 
   s.StepSeconds(1.1f);
   EXPECT_EQ(In(a, [&] { return a.Bots().size(); }), 1u);
   EXPECT_FALSE(b.rankings.empty());
+}
+
+TEST(MatchManagerTest, APlayersCharacterIsMadeFromItsStoredChoicesAndSeenSoEverywhere) {
+  MatchScenario s;
+  MatchPeer& a = s.AddPeer("A");
+  MatchPeer& b = s.AddPeer("B");
+  In(b, [&] {
+    PlayerSave::SetCharacter(1);
+    PlayerSave::SetHead(1);
+    PlayerSave::SetBomb(1);
+    CustomEquipmentChoices pieces;
+    pieces.Set(1, 2);  // Boots on the feet
+    pieces.Set(0, 0);  // Scarf on the back
+    PlayerSave::SetCustomEquipments(pieces);
+  });
+  s.CreateRoom(a, MatchScenario::kFreeForAll);
+  s.JoinRoom(b, a);
+  std::int32_t idB = In(b, [&] { return b.Local()->viewId(); });
+  In(a, [&] {
+    CharacterEntity* onA = nullptr;
+    for (const Ref<BaseNetworkGameCharacter>& c : a.manager().Characters)
+      if (c->viewId() == idB) onA = dynamic_cast<CharacterEntity*>(c.get());
+    ASSERT_NE(onA, nullptr);  // registered by the master client
+    EXPECT_EQ(onA->selectCharacter(), ArenaScenario::HashOf("Brute"));
+    EXPECT_EQ(onA->selectHead(), ArenaScenario::HashOf("Helmet"));
+    EXPECT_EQ(onA->selectBomb(), ArenaScenario::HashOf("Kicker"));
+    // In the stored order.
+    EXPECT_EQ(onA->selectCustomEquipments(),
+              (std::vector<std::int32_t>{ArenaScenario::HashOf("Boots"), ArenaScenario::HashOf("Scarf")}));
+  });
+}
+
+TEST(MatchManagerTest, TheFreeForAllScoresAKillOneAndTheTeamGameKeepsTheMapsScores) {
+  struct Case {
+    const char* rule;
+    std::int32_t killScore;
+    std::int32_t suicideScore;
+  };
+  for (const Case& k : {Case{MatchScenario::kFreeForAll, 1, 0}, Case{MatchScenario::kTeams, 15, -20}}) {
+    SCOPED_TRACE(k.rule);
+    MatchScenario s;
+    MatchPeer& a = s.AddPeer("A");
+    MatchPeer& b = s.AddPeer("B");
+    s.CreateRoom(a, k.rule);
+    s.JoinRoom(b, a);
+    for (MatchPeer* p : {&a, &b}) {
+      In(*p, [&] {
+        EXPECT_EQ(GameplayManager::Singleton()->killScore, k.killScore);
+        EXPECT_EQ(GameplayManager::Singleton()->suicideScore, k.suicideScore);
+      });
+    }
+  }
 }
 
 TEST(MatchManagerTest, ALateJoinerGetsRankingAndStatusAtOnceAndTheBotsMakeRoom) {
