@@ -177,8 +177,10 @@ void MatchSession::Update() {
   if (!_matchEnded) return;
   // After the end the counters settle on every client; the report follows them for a few seconds,
   // well before the players leave, or until a character leaves with its player.
-  auto characters = Runtime::Current().scenes().FindObjectsOfType<BaseNetworkGameCharacter>();
-  if (!_reportFrozen && characters.size() >= _charactersAtEnd && now - _matchEndedAt <= kSettleSeconds) {
+  if (!_reportFrozen && now - _matchEndedAt > kSettleSeconds) _reportFrozen = true;
+  auto characters = _reportFrozen ? std::vector<BaseNetworkGameCharacter*>{}
+                                  : Runtime::Current().scenes().FindObjectsOfType<BaseNetworkGameCharacter>();
+  if (!_reportFrozen && characters.size() >= _charactersAtEnd) {
     _charactersAtEnd = characters.size();
     _report = TakeReport(*map, *current, characters, local, _matchEndedAt - _matchSeenAt);
     // The menu pays a recorded reward and forgets it; the report keeps what was recorded.
