@@ -32,6 +32,7 @@ void BaseDeathMatchNetworkGameRule::EndMatch() {
   BaseNetworkGameManager* manager = networkManager ? networkManager.get() : BaseNetworkGameManager::Singleton();
   if (!manager) {
     Log::Warning("[" + name() + "] The match ended without a match manager: no reward, no countdown");
+    endMatchCalled = true;
     return;
   }
   isLeavingRoom = true;
