@@ -8,10 +8,13 @@
 #include "arena/GameplayManager.h"
 #include "bots/BotAutoPlayer.h"
 #include "bots/BotEntity.h"
+#include "net/DeathMatchNetworkGameRule.h"
+#include "net/TeamDeathMatchNetworkGameRule.h"
 #include "net/replication/PhotonViewExt.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/net/NetworkClient.h"
+#include "tests/arena/FakeGameManager.h"
 #include "tests/bots/BotFixture.h"
 
 namespace gb::test {
@@ -152,6 +155,35 @@ TEST_F(BotEntityTest, ProbesTellWallsBricksBombsAndTargetsApart) {
   EXPECT_TRUE(brain.FindDirectionToGo(Vec3(1, 0, 3), free, back));
   EXPECT_EQ(free, std::vector<Vec3>{right}) << "left and forward are walls, back is excepted";
   (void)forward;
+}
+
+TEST_F(BotEntityTest, TeammatesAreNoTargetsInTeamPlay) {
+  UseBotGrid(OpenGrid(9));
+  ArenaPeer& a = arena.AddPlayer("a");
+  const std::int32_t seeker = SpawnBot(Vec3(2, 0, 2), false, "Seeker", 1);
+  const std::int32_t other = SpawnBot(Vec3(4, 0, 2), false, "Other", 1);
+  arena.Step(2);
+  auto s = a.Scope();
+  for (std::int32_t id : {seeker, other}) {
+    Bot(a, id)->StopAllCoroutines();
+    Bot(a, id)->brain().StandStill();
+  }
+  TeamDeathMatchNetworkGameRule team;
+  DeathMatchNetworkGameRule ffa;
+  auto* manager = GameObject::Create("Match")->AddComponent<FakeGameManager>();
+  struct Case {
+    const char* what;
+    BaseNetworkGameRule* rule;
+    std::uint8_t otherTeam;
+    bool target;
+  };
+  for (const Case& k : {Case{"teammate", &team, 1, false}, Case{"enemy team", &team, 2, true},
+                        Case{"free for all", &ffa, 1, true}}) {
+    SCOPED_TRACE(k.what);
+    manager->rule = k.rule;
+    Bot(a, other)->setPlayerTeam(k.otherTeam);
+    EXPECT_EQ(Bot(a, seeker)->brain().IsNearBrickOrPlayer(Vec3(3, 0, 2), Vec3(1, 0, 0), 1), k.target);
+  }
 }
 
 TEST_F(BotEntityTest, CanHitBombOnlyOnItsLinesWithinReach) {
