@@ -42,24 +42,28 @@ std::string MatchReportSummary(const MatchReport& report) {
   out << "Match on " << report.map << " (" << report.rule << ") ended by "
       << (report.endedBy == MatchEnd::kKill ? "the kill limit" : "time") << " after " << std::fixed
       << std::setprecision(1) << report.matchSeconds << " s.\n";
-  std::map<int, std::int32_t> teamScores;
-  for (const MatchReport::Row& row : report.ranking)
-    if (row.score.team != 0) teamScores[row.score.team] += row.score.score;
+  // A team game is won by kills, then by score, summed over the team's characters.
+  std::map<int, std::pair<std::int32_t, std::int32_t>> teams;  // team -> (kills, score)
+  for (const MatchReport::Row& row : report.ranking) {
+    if (row.score.team == 0) continue;
+    teams[row.score.team].first += row.score.killCount;
+    teams[row.score.team].second += row.score.score;
+  }
   if (report.ranking.empty()) {
     out << "Nobody took part.\n";
-  } else if (!teamScores.empty()) {
-    auto best = teamScores.begin();
+  } else if (!teams.empty()) {
+    auto best = teams.begin();
     bool tie = false;
-    for (auto it = teamScores.begin(); it != teamScores.end(); ++it) {
+    for (auto it = std::next(teams.begin()); it != teams.end(); ++it) {
       if (it->second > best->second) {
         best = it;
         tie = false;
-      } else if (it != best && it->second == best->second) {
+      } else if (it->second == best->second) {
         tie = true;
       }
     }
     out << (tie ? "Draw between the best teams" : "Winner: team " + std::to_string(best->first)) << " with "
-        << best->second << " points.\n";
+        << best->second.first << " kills and " << best->second.second << " points.\n";
   } else {
     const NetworkGameScore& first = report.ranking.front().score;
     out << "Winner: " << first.playerName << " with " << first.score << " points.\n";

@@ -85,13 +85,19 @@ TEST(MatchReportTest, SummaryNamesTheWinnerAndEveryRow) {
   EXPECT_NE(text.find("You ranked 1. +100 COIN +2 GEM"), std::string::npos) << text;
 }
 
-TEST(MatchReportTest, SummaryOfATeamGameNamesTheBestTeamOrADraw) {
+TEST(MatchReportTest, SummaryOfATeamGameNamesTheTeamWithMostKillsThenPointsOrADraw) {
   MatchReport r = FreeForAll();
-  // The best player is in the losing team: the team total decides.
-  r.ranking = {Row(1, "Ann", 1, 30, false), Row(2, "Bea", 2, 20, true), Row(3, "Cid", 2, 15, true)};
-  EXPECT_NE(MatchReportSummary(r).find("Winner: team 2 with 35 points"), std::string::npos) << MatchReportSummary(r);
+  // Kills are score / 10 here. The best player is in the losing team: the team's kills decide.
+  r.ranking = {Row(1, "Ann", 1, 30, false), Row(2, "Bea", 2, 20, true), Row(3, "Cid", 2, 20, true),
+               Row(4, "Dan", 1, -20, true)};
+  EXPECT_NE(MatchReportSummary(r).find("Winner: team 2 with 4 kills and 40 points"), std::string::npos)
+      << MatchReportSummary(r);
+  // Equal kills: the points decide.
+  r.ranking = {Row(1, "Ann", 1, 20, false), Row(2, "Bea", 2, 25, true)};
+  EXPECT_NE(MatchReportSummary(r).find("Winner: team 2 with 2 kills and 25 points"), std::string::npos)
+      << MatchReportSummary(r);
   r.ranking = {Row(1, "Ann", 1, 20, false), Row(2, "Bea", 2, 20, true)};
-  EXPECT_NE(MatchReportSummary(r).find("Draw between the best teams with 20 points"), std::string::npos)
+  EXPECT_NE(MatchReportSummary(r).find("Draw between the best teams with 2 kills and 20 points"), std::string::npos)
       << MatchReportSummary(r);
   r.ranking.clear();
   EXPECT_NE(MatchReportSummary(r).find("Nobody took part"), std::string::npos);
