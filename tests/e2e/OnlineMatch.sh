@@ -1,9 +1,10 @@
 #!/bin/sh
-# Two headless autoplaying clients create and join one room with bots on a gridblast-server of
-# their own, play a short match to its end, and must report the same ranking.
-# Usage: OnlineMatch.sh SERVER GAME CHECK WORKDIR
+# Two headless autoplaying clients meet in one room with bots on a gridblast-server of their own
+# — the host creates it and the guest joins a random room, or both matchmake — play a short match
+# to its end, and must report the same ranking.
+# Usage: OnlineMatch.sh SERVER GAME CHECK WORKDIR room|matchmaking
 set -u
-server=$1 game=$2 check=$3 work=$4
+server=$1 game=$2 check=$3 work=$4 mode=$5
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1
 
@@ -22,10 +23,20 @@ if [ -z "$port" ]; then
   echo "the server did not start:"; cat server.log; exit 1
 fi
 
-match="--headless --autoplay --connect 127.0.0.1:$port --match-time 15 --match-kill 0"
-"$game" $match --profile host --name Host --create-room E2E --bots 2 --report host.json > host.out 2> host.err &
+match="--headless --autoplay --connect 127.0.0.1:$port --match-time 15 --match-kill 0 --bots 2"
+if [ "$mode" = matchmaking ]; then
+  host_way="--matchmaking" guest_way="--matchmaking"
+else
+  host_way="--create-room E2E" guest_way="--join-random"
+fi
+"$game" $match --profile host --name Host $host_way --report host.json > host.out 2> host.err &
 host_pid=$!
-"$game" $match --profile guest --name Guest --join-random --report guest.json > guest.out 2> guest.err &
+# The guest comes once the host's room is there, as a second player would.
+for _ in $(seq 1 150); do
+  grep -q 'joined room' server.log && break
+  sleep 0.1
+done
+"$game" $match --profile guest --name Guest $guest_way --report guest.json > guest.out 2> guest.err &
 guest_pid=$!
 wait "$host_pid"; host_rc=$?
 wait "$guest_pid"; guest_rc=$?
