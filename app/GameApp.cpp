@@ -9,6 +9,7 @@
 #include "app/GameContent.h"
 #include "app/ExitCode.h"
 #include "app/GameScenes.h"
+#include "app/MatchSession.h"
 #include "app/automation/ScriptRunner.h"
 #include "input/OnScreenControls.h"
 #include "platform/content/ContentError.h"
@@ -42,9 +43,13 @@ RuntimeOptions MakeRuntimeOptions(const AppOptions& o, bool headless) {
   RuntimeOptions r;
   r.headless = headless;
   // A run of a given number of frames is a fixed-step simulation; everything else follows the clock.
-  r.manualClock = o.frames.has_value();
+  r.manualClock = o.frames.has_value() || o.fast;
   r.seed = o.seed;
   r.profileDir = o.profileDir;
+  // Online matches talk UDP to a server; everything else stays on the private in-memory network.
+  bool online = o.match == MatchMode::kCreateRoom || o.match == MatchMode::kJoinRandom ||
+                o.match == MatchMode::kMatchmaking;
+  if (online) r.transport = "enet";
   return r;
 }
 }  // namespace
@@ -109,7 +114,13 @@ int GameApp::Run() {
   if (_options.touch || PhysicalInput::Current().isMobilePlatform()) {
     OnScreenControls::BuildInScenesOtherThan(kMenuSceneName);
   }
-  if (_options.map.empty()) {
+  Ref<MatchSession> match;
+  if (_options.match != MatchMode::kNone) {
+    MapData* map = ChooseMatchMap(_options.map);
+    BaseNetworkGameRule* rule = ChooseMatchRule(_options.rule);
+    if (!map || !rule) return ExitCode::kBadArgument;
+    match = PlayMatchAfterMenu(_options, map, rule);
+  } else if (_options.map.empty()) {
     runtime->scenes().LoadScene(kMenuSceneName);
   } else if (!OpenMapAfterMenu(_options.map)) {
     return ExitCode::kBadArgument;
@@ -124,6 +135,7 @@ int GameApp::Run() {
     return ExitCode::kSaveUnusable;
   }
   int code = ExitCode::kOk;
+  if (match && match->exitCode()) code = *match->exitCode();
   if (!_options.screenshot.empty()) {
     Renderer* renderer = Renderer::Current();
     if (!renderer || !renderer->ScreenshotWritten(_options.screenshot)) {
@@ -149,6 +161,7 @@ void GameApp::Loop(Runtime& runtime, ScriptRunner* script) {
       if (Renderer* renderer = Renderer::Current()) renderer->RequestScreenshot(_options.screenshot);
     }
     runtime.Frame(kFixedFrameSeconds);
+    ++_framesRun;
     if (remaining > 0) --remaining;
     if (script && script->finished() && script->exitCode() != 0) break;
     if (!manual) {

@@ -17,6 +17,8 @@ class GameApp {
   ~GameApp();
   // Returns the process exit code, one of ExitCode's.
   int Run();
+  // Frames the last Run ran.
+  long long framesRun() const { return _framesRun; }
 
  private:
   // A windowed runtime with its renderer, or a headless one when no window can be opened.
@@ -25,6 +27,7 @@ class GameApp {
   void Loop(Runtime& runtime, ScriptRunner* script);
 
   AppOptions _options;
+  long long _framesRun = 0;
 };
 
 }  // namespace gb

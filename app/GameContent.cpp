@@ -5,6 +5,7 @@
 #include "arena/CharacterTemplateLoader.h"
 #include "arena/EntityTemplateLoader.h"
 #include "arena/ModelLoader.h"
+#include "bots/BotTemplateLoader.h"
 #include "catalogue/CatalogueLoader.h"
 #include "input/InputSettingsLoader.h"
 #include "monetization/MonetizationLoader.h"
@@ -32,6 +33,7 @@ GameContent LoadGameContent(const std::filesystem::path& folder) {
   const auto& currencies = content.monetization.currencies;
   auto models = LoadModels(folder);
   LoadCharacterTemplates(folder);
+  LoadBotTemplates(folder);
   LoadEntityTemplates(folder, currencies);
   LoadCatalogue(folder, currencies);
   auto products = LoadProducts(folder, currencies);

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/GameContent.h"
+#include "app/MatchSession.h"
+#include "arena/GameNetworkManager.h"
 #include "app/ReturnToMenuKey.h"
 #include "arena/scene/MapScenes.h"
 #include "audio/AudioManager.h"
@@ -10,6 +12,7 @@
 #include "catalogue/GameInstance.h"
 #include "input/InputSettingManager.h"
 #include "monetization/MonetizationLoader.h"
+#include "net/BaseNetworkGameRule.h"
 #include "net/MapData.h"
 #include "platform/content/AssetLibrary.h"
 #include "platform/engine/GameObject.h"
@@ -34,6 +37,33 @@ void BuildProcessWideObjects(const GameContent& content) {
     m.settings = content.inputSettings;
   });
   GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+  GameObject::Create("GameNetworkManager")->AddComponentWith<GameNetworkManager>([](GameNetworkManager& m) {
+    m.offlineScene.SetSceneName(kMenuSceneName);
+  });
+}
+
+std::string KnownMaps() {
+  std::string known;
+  for (MapData* map : AssetLibrary::Current().All<MapData>()) known += (known.empty() ? "" : ", ") + map->name();
+  return known.empty() ? "none" : known;
+}
+
+std::string KnownRules() {
+  std::string known;
+  for (BaseNetworkGameRule* rule : AssetLibrary::Current().All<BaseNetworkGameRule>())
+    known += (known.empty() ? "" : ", ") + rule->name();
+  return known.empty() ? "none" : known;
+}
+
+// Runs `then` once, when the menu scene has next loaded.
+void AfterMenu(std::function<void()> then) {
+  SceneManager& scenes = Runtime::Current().scenes();
+  auto listener = std::make_shared<Event<Scene&>::ListenerId>();
+  *listener = scenes.sceneLoaded.AddListener([then = std::move(then), listener](Scene& scene) {
+    if (scene.name() != kMenuSceneName) return;
+    Runtime::Current().scenes().sceneLoaded.RemoveListener(*listener);
+    then();
+  });
 }
 
 // Back in the menu after practice, the offline room closes so the lobby can go online.
@@ -48,10 +78,7 @@ void BuildMenu(const GameContent& content) {
   BuildProcessWideObjects(content);
   LeaveOfflineRoom();
   MenuScreens::Actions actions;
-  if (!content.maps.empty()) {
-    std::string practiceMap = content.maps.front()->name();
-    actions.practice = [practiceMap] { OpenPractice(practiceMap); };
-  }
+  if (!content.maps.empty()) actions.practice = [] { PlayPracticeMatch(""); };
   actions.quit = [] { Runtime::Current().Quit(); };
   MenuScreens::Build(actions);
 }
@@ -68,20 +95,58 @@ void RegisterGameScenes(const GameContent& content) {
 }
 
 bool OpenMapAfterMenu(const std::string& name) {
-  if (!FindMap(name)) {
-    std::string known;
-    for (MapData* map : AssetLibrary::Current().All<MapData>()) known += (known.empty() ? "" : ", ") + map->name();
-    Log::Error("There is no map named \"" + name + "\"; the maps are: " + known);
-    return false;
+  if (!ChooseMatchMap(name)) return false;
+  AfterMenu([name] { PlayPracticeMatch(name); });
+  return Runtime::Current().scenes().LoadScene(kMenuSceneName);
+}
+
+MapData* ChooseMatchMap(const std::string& name) {
+  auto maps = AssetLibrary::Current().All<MapData>();
+  MapData* map = name.empty() ? (maps.empty() ? nullptr : maps.front()) : FindMap(name);
+  if (!map) Log::Error("There is no map named \"" + name + "\"; the maps are: " + KnownMaps());
+  return map;
+}
+
+BaseNetworkGameRule* ChooseMatchRule(const std::string& name) {
+  auto rules = AssetLibrary::Current().All<BaseNetworkGameRule>();
+  if (name.empty() && !rules.empty()) return rules.front();
+  for (BaseNetworkGameRule* rule : rules)
+    if (rule->name() == name || rule->Title() == name) return rule;
+  Log::Error("There is no rule named \"" + name + "\"; the rules are: " + KnownRules());
+  return nullptr;
+}
+
+MatchSession* PlayPracticeMatch(const std::string& mapName) {
+  if (auto* running = GameObject::Find("MatchSession")) return running->GetComponent<MatchSession>();
+  if (NetworkClient::Instance().isConnected() && !NetworkClient::Instance().offlineMode()) {
+    Log::Error("Practice needs the offline room; disconnect first.");
+    return nullptr;
   }
-  SceneManager& scenes = Runtime::Current().scenes();
-  auto listener = std::make_shared<Event<Scene&>::ListenerId>();
-  *listener = scenes.sceneLoaded.AddListener([name, listener](Scene& scene) {
-    if (scene.name() != kMenuSceneName) return;
-    Runtime::Current().scenes().sceneLoaded.RemoveListener(*listener);
-    OpenPractice(name);
+  MapData* map = ChooseMatchMap(mapName);
+  BaseNetworkGameRule* rule = ChooseMatchRule("");
+  if (!map || !rule) return nullptr;
+  Log::Info("Map '" + map->name() + "' is open for practice against " + std::to_string(rule->botCount) +
+            " bots (" + rule->name() + ").");
+  GameObject* object = GameObject::Create("MatchSession");
+  DontDestroyOnLoad(object);
+  return object->AddComponentWith<MatchSession>([&](MatchSession& s) {
+    s.options.match = MatchMode::kOffline;
+    s.quitWhenOver = false;
+    s.map = map;
+    s.rule = rule;
   });
-  return scenes.LoadScene(kMenuSceneName);
+}
+
+MatchSession* PlayMatchAfterMenu(const AppOptions& options, MapData* map, BaseNetworkGameRule* rule) {
+  GameObject* object = GameObject::Create("MatchSession");
+  DontDestroyOnLoad(object);
+  MatchSession* session = object->AddComponentWith<MatchSession>([&](MatchSession& s) {
+    s.options = options;
+    s.map = map;
+    s.rule = rule;
+  });
+  Runtime::Current().scenes().LoadScene(kMenuSceneName);
+  return session;
 }
 
 }  // namespace gb

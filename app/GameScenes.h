@@ -4,6 +4,10 @@
 
 namespace gb {
 
+class BaseNetworkGameRule;
+class MapData;
+class MatchSession;
+struct AppOptions;
 struct GameContent;
 
 inline constexpr const char* kMenuSceneName = "menu";
@@ -12,9 +16,25 @@ inline constexpr const char* kMenuSceneName = "menu";
 // process-wide objects and the menu screens, and one online scene per map.
 void RegisterGameScenes(const GameContent& content);
 
-// Opens the map called `name` for practice in the offline room once the menu scene, which
-// brings up the process-wide objects, has loaded. False, with an error naming the known maps, when no
-// map has that name.
+// Starts the practice match (PlayPracticeMatch) on the map called `name` once the menu scene,
+// which brings up the process-wide objects, has loaded. False, with an error naming the known
+// maps, when no map has that name.
 bool OpenMapAfterMenu(const std::string& name);
+
+// The map of a command-line match: the one called `name` (see FindMap), or the first loaded map
+// when `name` is empty. Null, with an error naming the known maps, when none fits.
+MapData* ChooseMatchMap(const std::string& name);
+// The rule called `name` (asset name or title), or the first loaded rule when `name` is empty.
+// Null, with an error naming the known rules, when none fits.
+BaseNetworkGameRule* ChooseMatchRule(const std::string& name);
+
+// The menu's practice: an offline match on the map called `mapName` (empty: the first map) with
+// the first rule, its bots and its clock, ending back in the menu. The running one when there is
+// one; null, with an error, when the client is online or there is no such map or no rule.
+MatchSession* PlayPracticeMatch(const std::string& mapName);
+
+// Loads the menu scene, which brings up the match manager, and plays the match of `options` on
+// `map` with `rule`; returns the session, kept across scene loads.
+MatchSession* PlayMatchAfterMenu(const AppOptions& options, MapData* map, BaseNetworkGameRule* rule);
 
 }  // namespace gb

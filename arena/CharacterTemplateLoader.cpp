@@ -12,6 +12,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "arena/look/ProceduralAnimation.h"
+#include "net/ChatterEntity.h"
 #include "platform/render/WorldLabel.h"
 
 namespace gb {
@@ -39,6 +40,13 @@ Vec4 ReadColor(const ContentReader& entry, const std::string& field, Vec4 fallba
 }  // namespace
 
 GameObject* CharacterTemplate::Build() const {
+  return Build([this](GameObject& root) {
+    ChatterEntity::AddTo(root, nameHeight + kChatBubbleLift, ChatterEntity::DefaultEmoticons());
+    return root.AddComponent<CharacterEntity>();
+  });
+}
+
+GameObject* CharacterTemplate::Build(const EntityFactory& addEntity) const {
   GameObject* root = GameObject::Create(name);
   root->AddComponent<NetworkView>();
   Rigidbody* body = root->AddComponent<Rigidbody>();
@@ -62,10 +70,9 @@ GameObject* CharacterTemplate::Build() const {
   bubble->AddComponentWith<ProceduralAnimation>([](ProceduralAnimation& a) { a.style = ProceduralAnimation::Style::Shield; });
   bubble->SetActive(false);
 
-  root->AddComponentWith<CharacterEntity>([&](CharacterEntity& c) {
-    c.nameText.Reset(label);
-    c.invincibleEffect.Reset(bubble);
-  });
+  CharacterEntity* entity = addEntity(*root);
+  entity->nameText.Reset(label);
+  entity->invincibleEffect.Reset(bubble);
   return root;
 }
 
@@ -75,6 +82,21 @@ void CharacterTemplate::Register() const {
   NetworkClient::Instance().AllowNetworkCreation(name);
 }
 
+CharacterTemplate ReadCharacterTemplate(const ContentReader& entry) {
+  RejectUnknownFields(entry, {"name", "radius", "height", "mass", "nameHeight", "invincibleSize", "invincibleColor"});
+  CharacterTemplate t;
+  t.name = entry.String("name");
+  if (t.name.empty()) entry.Fail("field \"name\" must not be empty");
+  t.radius = Positive(entry, "radius", t.radius);
+  t.height = Positive(entry, "height", t.height);
+  if (t.height < 2 * t.radius) entry.Fail("field \"height\" must be at least twice the radius");
+  t.mass = Positive(entry, "mass", t.mass);
+  t.nameHeight = entry.Float("nameHeight", t.nameHeight);
+  t.invincibleSize = Positive(entry, "invincibleSize", t.invincibleSize);
+  t.invincibleColor = ReadColor(entry, "invincibleColor", t.invincibleColor);
+  return t;
+}
+
 std::vector<CharacterTemplate> LoadCharacterTemplates(const std::filesystem::path& contentFolder) {
   std::vector<CharacterTemplate> loaded;
   for (const auto& path : ContentFilesIn(contentFolder / "characters")) {
@@ -82,19 +104,9 @@ std::vector<CharacterTemplate> LoadCharacterTemplates(const std::filesystem::pat
     ContentReader file(json, path.string(), path.stem().string());
     RejectUnknownFields(file, {"characters"});
     for (const ContentReader& entry : file.Objects("characters")) {
-      RejectUnknownFields(entry, {"name", "radius", "height", "mass", "nameHeight", "invincibleSize", "invincibleColor"});
-      CharacterTemplate t;
-      t.name = entry.String("name");
-      if (t.name.empty()) entry.Fail("field \"name\" must not be empty");
+      CharacterTemplate t = ReadCharacterTemplate(entry);
       for (const CharacterTemplate& other : loaded)
         if (other.name == t.name) entry.Fail("the template name \"" + t.name + "\" is already taken");
-      t.radius = Positive(entry, "radius", t.radius);
-      t.height = Positive(entry, "height", t.height);
-      if (t.height < 2 * t.radius) entry.Fail("field \"height\" must be at least twice the radius");
-      t.mass = Positive(entry, "mass", t.mass);
-      t.nameHeight = entry.Float("nameHeight", t.nameHeight);
-      t.invincibleSize = Positive(entry, "invincibleSize", t.invincibleSize);
-      t.invincibleColor = ReadColor(entry, "invincibleColor", t.invincibleColor);
       t.Register();
       loaded.push_back(t);
     }

@@ -5,6 +5,10 @@
 
 #include "app/GameContent.h"
 #include "app/GameScenes.h"
+#include "app/MatchSession.h"
+#include "arena/GameNetworkManager.h"
+#include "net/BaseDeathMatchNetworkGameRule.h"
+#include "net/BaseNetworkGameCharacter.h"
 #include "arena/scene/MapScenes.h"
 #include "net/MapData.h"
 #include "platform/engine/GameObject.h"
@@ -61,18 +65,50 @@ TEST_F(GameScenesTest, AMapOpensAfterTheMenuAndEscapeLeadsBack) {
   EXPECT_TRUE(runtime.log().Contains(LogLevel::Error, "MapFoundry"));  // the known maps are named
 
   ASSERT_TRUE(OpenMapAfterMenu("MapMeadow"));
-  runtime.Frames(4, 1.0f / 60);
+  runtime.Frames(30, 1.0f / 60);
   EXPECT_EQ(runtime.scenes().activeScene().name(), FindMap("MapMeadow")->scene.SceneName());
-  EXPECT_NE(GameObject::Find("PracticeSession"), nullptr);
+  EXPECT_NE(GameObject::Find("MatchSession"), nullptr);
+  EXPECT_NE(BaseNetworkGameCharacter::Local(), nullptr);
   EXPECT_TRUE(NetworkClient::Instance().offlineMode());
   EXPECT_NE(GameInstance::Singleton(), nullptr);  // brought up by the menu first
 
   PhysicalInput::Current().InjectKey(KeyCode::Escape, true);
   runtime.Frames(2, 1.0f / 60);
   EXPECT_EQ(runtime.scenes().activeScene().name(), kMenuSceneName);
-  EXPECT_EQ(GameObject::Find("PracticeSession"), nullptr);
+  EXPECT_EQ(GameObject::Find("MatchSession"), nullptr);
   EXPECT_FALSE(NetworkClient::Instance().inRoom());  // the offline room closed with practice
   EXPECT_FALSE(NetworkClient::Instance().offlineMode());
+}
+
+TEST_F(GameScenesTest, PracticeFromTheMenuPlaysAnOfflineMatchWithTheRulesBotsAndEndsInTheMenu) {
+  RegisterGameScenes(LoadGameContent(ResolveContentFolder({})));
+  runtime.scenes().LoadScene(kMenuSceneName);
+  runtime.Frames(2, 1.0f / 60);
+  // The menu brings the rules to their defaults; the practice takes the rule's values as they are.
+  auto* rule = dynamic_cast<BaseDeathMatchNetworkGameRule*>(ChooseMatchRule(""));
+  ASSERT_NE(rule, nullptr);
+  rule->botCount = 2;
+  rule->matchTime = 2;
+  rule->endMatchCountDown = 1;
+
+  MatchSession* session = PlayPracticeMatch("");
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(PlayPracticeMatch(""), session);  // a second click joins the running match
+  runtime.Frames(60, 1.0f / 60);
+  MapData* map = ChooseMatchMap("");
+  EXPECT_EQ(runtime.scenes().activeScene().name(), map->scene.SceneName());
+  EXPECT_TRUE(NetworkClient::Instance().inRoom());
+  std::size_t bots = 0, players = 0;
+  for (auto* c : runtime.scenes().FindObjectsOfType<BaseNetworkGameCharacter>()) ++(c->IsBot() ? bots : players);
+  EXPECT_EQ(bots, 2u);
+  EXPECT_EQ(players, 1u);
+
+  // Two seconds of match, one of countdown, then the way back.
+  runtime.Frames(4 * 60, 1.0f / 60);
+  EXPECT_EQ(runtime.scenes().activeScene().name(), kMenuSceneName);
+  EXPECT_EQ(GameObject::Find("MatchSession"), nullptr);
+  EXPECT_FALSE(NetworkClient::Instance().inRoom());
+  EXPECT_FALSE(runtime.quitRequested());  // practice does not end the program
 }
 
 }  // namespace

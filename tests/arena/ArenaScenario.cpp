@@ -29,16 +29,24 @@ namespace gb::test {
 namespace {
 
 template <class T>
-T* MakeItem(ArenaPeer& peer, const std::string& name, CharacterStats stats) {
+T* MakeItem(std::vector<std::shared_ptr<ItemData>>& items, const std::string& name, CharacterStats stats) {
   auto item = std::make_shared<T>();
   item->setName(name);
   item->title = name;
   item->stats = stats;
-  peer.items.push_back(item);
+  items.push_back(item);
   return item.get();
 }
 
-void RegisterModels() {
+GameObject* Point(const char* name, Vec3 position, Transform* parent) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->transform()->setPosition(position);
+  return o;
+}
+
+}  // namespace
+
+void ArenaScenario::RegisterTemplates() {
   Templates::Register(ArenaScenario::kBodyModel, [] {
     GameObject* body = GameObject::Create(ArenaScenario::kBodyModel);
     body->AddComponentWith<Shape>([](Shape& s) { s.kind = Shape::Kind::Capsule; });
@@ -68,7 +76,9 @@ void RegisterModels() {
   character.Register();
 }
 
-void ConfigureCatalogue(ArenaPeer& peer, GameInstance& g) {
+void ArenaScenario::ConfigureCatalogue(ArenaPeer& peer, GameInstance& g) { ConfigureCatalogue(peer.items, g); }
+
+void ArenaScenario::ConfigureCatalogue(std::vector<std::shared_ptr<ItemData>>& peer, GameInstance& g) {
   g.characterPrefab = ArenaScenario::kCharacterTemplate;
   auto* scout = MakeItem<CharacterData>(peer, "Scout", CharacterStats{0, 0, 1, 0, false});
   auto* brute = MakeItem<CharacterData>(peer, "Brute", CharacterStats{1, 0, 2, 0, false});
@@ -95,13 +105,24 @@ void ConfigureCatalogue(ArenaPeer& peer, GameInstance& g) {
   g.customEquipments = {scarf, cape, boots};
 }
 
-GameObject* Point(const char* name, Vec3 position, Transform* parent) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->transform()->setPosition(position);
-  return o;
+void ArenaScenario::BuildArena(Scene&) {
+  GameObject* floor = GameObject::Create("Floor");
+  floor->setLayer(0);  // blasts take the map layer for walls
+  floor->transform()->setPosition(Vec3(5, -0.5f, 5));
+  floor->AddComponent<BoxCollider>()->setSize(Vec3(40, 1, 40));
+  GameObject* root = GameObject::Create("Gameplay");
+  std::vector<Ref<Transform>> shared, teamA, teamB;
+  for (Vec3 p : {Vec3(1, 0, 1), Vec3(5, 0, 1), Vec3(9, 0, 1)})
+    shared.emplace_back(Point("Spawn", p, root->transform())->transform());
+  teamA.emplace_back(Point("SpawnA", Vec3(1, 0, 9), root->transform())->transform());
+  teamB.emplace_back(Point("SpawnB", Vec3(9, 0, 9), root->transform())->transform());
+  root->AddComponentWith<GameplayManager>([&](GameplayManager& g) {
+    g.characterSpawnPositions = shared;
+    g.characterSpawnPositionsForTeamA = teamA;
+    g.characterSpawnPositionsForTeamB = teamB;
+    g.rewardCurrencies = {GameplayManager::RewardCurrency{"COIN", 5, 10}};
+  });
 }
-
-}  // namespace
 
 ArenaPeer::ArenaPeer(InMemoryNetwork& network, std::uint64_t seed, const std::string& name)
     : transport(network), nickname(name) {
@@ -165,7 +186,7 @@ void ArenaScenario::Setup(ArenaPeer& peer) {
   net.setNickname(peer.nickname);
   net.AddCallbacks(&peer.events);
   if (!ReplicationTypes::Register(net)) throw std::runtime_error("network types not registered");
-  RegisterModels();
+  RegisterTemplates();
   if (extraTemplates) extraTemplates(peer);
 
   GameObject::Create("Monetization")->AddComponentWith<MonetizationManager>([](MonetizationManager& m) {
@@ -179,22 +200,7 @@ void ArenaScenario::Setup(ArenaPeer& peer) {
 
   std::function<void(Scene&)> extra = extraScene;
   peer.rt->scenes().Register(kArenaScene, [extra](Scene& scene) {
-    GameObject* floor = GameObject::Create("Floor");
-    floor->setLayer(0);  // blasts take the map layer for walls
-    floor->transform()->setPosition(Vec3(5, -0.5f, 5));
-    floor->AddComponent<BoxCollider>()->setSize(Vec3(40, 1, 40));
-    GameObject* root = GameObject::Create("Gameplay");
-    std::vector<Ref<Transform>> shared, teamA, teamB;
-    for (Vec3 p : {Vec3(1, 0, 1), Vec3(5, 0, 1), Vec3(9, 0, 1)})
-      shared.emplace_back(Point("Spawn", p, root->transform())->transform());
-    teamA.emplace_back(Point("SpawnA", Vec3(1, 0, 9), root->transform())->transform());
-    teamB.emplace_back(Point("SpawnB", Vec3(9, 0, 9), root->transform())->transform());
-    root->AddComponentWith<GameplayManager>([&](GameplayManager& g) {
-      g.characterSpawnPositions = shared;
-      g.characterSpawnPositionsForTeamA = teamA;
-      g.characterSpawnPositionsForTeamB = teamB;
-      g.rewardCurrencies = {GameplayManager::RewardCurrency{"COIN", 5, 10}};
-    });
+    BuildArena(scene);
     if (extra) extra(scene);
   });
   peer.rt->scenes().LoadScene(kArenaScene);

@@ -17,6 +17,7 @@ class BombData;
 class CharacterData;
 class CharacterEntity;
 class CustomEquipmentData;
+class GameInstance;
 class GameObject;
 class GameplayManager;
 class HeadData;
@@ -101,6 +102,13 @@ class ArenaScenario {
 
   // The current master client's peer.
   ArenaPeer& Master();
+
+  // Pieces of a peer's set-up, in its runtime: the model, bomb and character templates; the
+  // catalogue described above (items kept alive by `items`); the arena's floor and gameplay
+  // manager.
+  static void RegisterTemplates();
+  static void ConfigureCatalogue(std::vector<std::shared_ptr<ItemData>>& items, GameInstance& g);
+  static void BuildArena(Scene& scene);
   static std::int32_t HashOf(const std::string& itemName);
 
   InMemoryNetwork network;
@@ -111,6 +119,7 @@ class ArenaScenario {
 
  private:
   void Setup(ArenaPeer& peer);
+  static void ConfigureCatalogue(ArenaPeer& peer, GameInstance& g);
   bool _roomCreated = false;
 };
 

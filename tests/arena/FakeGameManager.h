@@ -45,6 +45,10 @@ class FakeGameManager : public BaseNetworkGameManager {
   void LeaveRoom() override { calls.push_back("LeaveRoom"); }
 
   int updates = 0;
+
+ protected:
+  void UpdateScores(const std::vector<NetworkGameScore>&) override {}
+  void KillNotify(const std::string&, const std::string&, const std::string&) override {}
 };
 
 }  // namespace gb::test
