@@ -5,8 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/ui/UiScreen.h"
 
 namespace gb {
@@ -98,10 +98,26 @@ Ray Camera::ScreenPointToRay(const Vec2& screen) const {
   return ViewportPointToRay(viewport);
 }
 
+namespace {
+// The enabled cameras of a runtime, kept as they are enabled so lookups need no scene search.
+struct EnabledCameras {
+  std::vector<Ref<Camera>> cameras;
+};
+EnabledCameras& Enabled() { return Runtime::Current().Slot<EnabledCameras>(); }
+}  // namespace
+
+void Camera::OnEnable() { Enabled().cameras.emplace_back(this); }
+
+void Camera::OnDisable() {
+  auto& cameras = Enabled().cameras;
+  std::erase_if(cameras, [this](const Ref<Camera>& c) { return !c || c.get() == this; });
+}
+
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> cameras;
-  for (Camera* c : Runtime::Current().scenes().FindObjectsOfType<Camera>()) {
-    if (c->isActiveAndEnabled()) cameras.push_back(c);
+  for (const Ref<Camera>& ref : Enabled().cameras) {
+    Camera* c = ref.get();
+    if (c && c->isActiveAndEnabled()) cameras.push_back(c);
   }
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });

@@ -80,7 +80,11 @@ class Camera : public Component {
   Ray ScreenPointToRay(const Vec2& screen) const;
   Ray ViewportPointToRay(const Vec2& viewport) const;
 
-  // Active, enabled cameras of the current runtime in drawing order (by depth, then creation).
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Active, enabled cameras of the current runtime in drawing order (by depth, then the order
+  // they were enabled in).
   static std::vector<Camera*> allCameras();
   // The first of allCameras() whose object is tagged "MainCamera", or null.
   static Camera* main();
