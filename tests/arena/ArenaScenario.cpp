@@ -24,6 +24,7 @@
 #include "platform/model/Shape.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/BoxCollider.h"
+#include "tests/platform/net/Lockstep.h"
 
 namespace gb::test {
 namespace {
@@ -245,23 +246,10 @@ ArenaPeer& ArenaScenario::AddPlayer(const std::string& nickname) {
   return peer;
 }
 
-void ArenaScenario::Step(int frames) {
-  for (int i = 0; i < frames; ++i) {
-    for (auto& p : peers) {
-      Runtime::Scope s(*p->rt);
-      p->rt->Frame(kFrame);
-    }
-    server.Update(now);
-    now += kFrame;
-  }
-}
+void ArenaScenario::Step(int frames) { StepLockstep(peers, server, now, kFrame, frames); }
 
 bool ArenaScenario::StepUntil(const std::function<bool()>& pred, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (pred()) return true;
-    Step();
-  }
-  return pred();
+  return StepUntilWith([this] { Step(); }, pred, maxFrames);
 }
 
 void ArenaScenario::StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.999f)); }

@@ -20,6 +20,7 @@
 #include "platform/net/NetworkView.h"
 #include "tests/arena/ArenaScenario.h"
 #include "tests/platform/net/NetScenario.h"
+#include "tests/platform/net/Lockstep.h"
 
 namespace gb::test {
 
@@ -225,23 +226,10 @@ void MatchScenario::Leave(MatchPeer& peer) {
   peer.manager().LeaveRoom();
 }
 
-void MatchScenario::Step(int frames) {
-  for (int i = 0; i < frames; ++i) {
-    for (auto& p : peers) {
-      Runtime::Scope s(*p->rt);
-      p->rt->Frame(kFrame);
-    }
-    server.Update(now);
-    now += kFrame;
-  }
-}
+void MatchScenario::Step(int frames) { StepLockstep(peers, server, now, kFrame, frames); }
 
 bool MatchScenario::StepUntil(const std::function<bool()>& pred, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (pred()) return true;
-    Step();
-  }
-  return pred();
+  return StepUntilWith([this] { Step(); }, pred, maxFrames);
 }
 
 void MatchScenario::StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.999f)); }

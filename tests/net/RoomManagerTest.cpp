@@ -324,10 +324,7 @@ TEST(RoomCreate, MasterClientWritesRoomSettingsThroughTheSetters) {
   RoomScenario world;
   RoomPeer& host = world.AddPeer("Host");
   RoomPeer& guest = world.AddPeer("Guest");
-  world.ConnectToLobby(host);
-  world.CreateWaitingRoom(host);
-  world.ConnectToLobby(guest);
-  world.JoinRoomOf(guest, host);
+  world.MeetInWaitingRoom(host, guest);
   {
     auto s = host.Scope();
     host.manager().SetRoomName("Beta");
@@ -350,10 +347,7 @@ TEST(RoomCreate, MasterClientWritesRoomSettingsThroughTheSetters) {
   EXPECT_EQ(*RoomValue(guest, M::CUSTOM_ROOM_ROOM_NAME), Value("Beta"));
   EXPECT_EQ(*RoomValue(guest, M::CUSTOM_ROOM_ROOM_PASSWORD), Value(true));
   EXPECT_EQ(*RoomValue(guest, M::CUSTOM_ROOM_SCENE_NAME), Value(RoomScenario::kOtherMatch));
-  {
-    auto s = host.Scope();
-    host.manager().StartGame();
-  }
+  world.StartGame(host);
   EXPECT_TRUE(world.StepUntilAllIn({&host, &guest}, RoomScenario::kOtherMatch));
 }
 
@@ -384,10 +378,7 @@ TEST(WaitingRoom, NothingStartsUntilTheHostStartsThenEveryClientLoadsTheSceneAnd
   RoomScenario world;
   RoomPeer& host = world.AddPeer("Host");
   RoomPeer& guest = world.AddPeer("Guest");
-  world.ConnectToLobby(host);
-  world.CreateWaitingRoom(host);
-  world.ConnectToLobby(guest);
-  world.JoinRoomOf(guest, host);
+  world.MeetInWaitingRoom(host, guest);
   EXPECT_TRUE(guest.Saw("JoinedRoom"));
   EXPECT_TRUE(host.Saw("JoinedRoom"));
 
@@ -406,10 +397,7 @@ TEST(WaitingRoom, NothingStartsUntilTheHostStartsThenEveryClientLoadsTheSceneAnd
   world.Step(20);
   EXPECT_EQ(StateOf(host), RoomState::Waiting);
 
-  {
-    auto s = host.Scope();
-    host.manager().StartGame();
-  }
+  world.StartGame(host);
   ASSERT_TRUE(world.StepUntilAllIn({&host, &guest}, RoomScenario::kMatch));
   ASSERT_TRUE(world.StepUntil([&] { return Characters(host).size() == 2 && Characters(guest).size() == 2; }));
   world.Step(5);
@@ -467,10 +455,7 @@ TEST(PlayerStates, ToggleAndCountReadyPlayers) {
   RoomScenario world;
   RoomPeer& host = world.AddPeer("Host");
   RoomPeer& guest = world.AddPeer("Guest");
-  world.ConnectToLobby(host);
-  world.CreateWaitingRoom(host);
-  world.ConnectToLobby(guest);
-  world.JoinRoomOf(guest, host);
+  world.MeetInWaitingRoom(host, guest);
   auto count = [&](RoomPeer& p, PlayerState state) {
     auto s = p.Scope();
     return p.manager().CountPlayerWithState(state);
@@ -679,10 +664,7 @@ TEST(QueuedRoomProperties, MasterSendsAValueOnceItIsOldEnoughAndReadsItsQueueFir
   RoomScenario world;
   RoomPeer& host = world.AddPeer("Host");
   RoomPeer& guest = world.AddPeer("Guest");
-  world.ConnectToLobby(host);
-  world.CreateWaitingRoom(host);
-  world.ConnectToLobby(guest);
-  world.JoinRoomOf(guest, host);
+  world.MeetInWaitingRoom(host, guest);
   {
     auto s = host.Scope();
     host.manager().SetRoomProperty("rCD", Value(30.0f));
@@ -742,14 +724,8 @@ TEST(Leaving, LeavingReturnsToTheOfflineSceneAndTheLobby) {
   RoomScenario world;
   RoomPeer& host = world.AddPeer("Host");
   RoomPeer& guest = world.AddPeer("Guest");
-  world.ConnectToLobby(host);
-  world.CreateWaitingRoom(host);
-  world.ConnectToLobby(guest);
-  world.JoinRoomOf(guest, host);
-  {
-    auto s = host.Scope();
-    host.manager().StartGame();
-  }
+  world.MeetInWaitingRoom(host, guest);
+  world.StartGame(host);
   ASSERT_TRUE(world.StepUntilAllIn({&host, &guest}, RoomScenario::kMatch));
   {
     auto s = guest.Scope();
@@ -770,14 +746,8 @@ TEST(Leaving, DisconnectingReturnsToTheOfflineSceneAndTheNewMasterNamesItselfInT
   RoomScenario world;
   RoomPeer& host = world.AddPeer("Host");
   RoomPeer& guest = world.AddPeer("Guest");
-  world.ConnectToLobby(host);
-  world.CreateWaitingRoom(host);
-  world.ConnectToLobby(guest);
-  world.JoinRoomOf(guest, host);
-  {
-    auto s = host.Scope();
-    host.manager().StartGame();
-  }
+  world.MeetInWaitingRoom(host, guest);
+  world.StartGame(host);
   ASSERT_TRUE(world.StepUntilAllIn({&host, &guest}, RoomScenario::kMatch));
   {
     auto s = host.Scope();
@@ -801,10 +771,7 @@ TEST(Leaving, PauseHandsTheMasterRoleToTheNextPlayer) {
   RoomScenario world;
   RoomPeer& host = world.AddPeer("Host");
   RoomPeer& guest = world.AddPeer("Guest");
-  world.ConnectToLobby(host);
-  world.CreateWaitingRoom(host);
-  world.ConnectToLobby(guest);
-  world.JoinRoomOf(guest, host);
+  world.MeetInWaitingRoom(host, guest);
   {
     auto s = host.Scope();
     host.manager().OnApplicationPause(false);  // resuming changes nothing
@@ -891,16 +858,10 @@ TEST(Authority, SceneReportsForOthersAndCharacterOrdersFromNonMastersAreDropped)
   RoomPeer& host = world.AddPeer("Host");
   RoomPeer& guest = world.AddPeer("Guest");
   RoomPeer& third = world.AddPeer("Third");
-  world.ConnectToLobby(host);
-  world.CreateWaitingRoom(host);
-  world.ConnectToLobby(guest);
-  world.JoinRoomOf(guest, host);
+  world.MeetInWaitingRoom(host, guest);
   world.ConnectToLobby(third);
   world.JoinRoomOf(third, host);
-  {
-    auto s = host.Scope();
-    host.manager().StartGame();
-  }
+  world.StartGame(host);
   ASSERT_TRUE(world.StepUntilAllIn({&host, &guest, &third}, RoomScenario::kMatch));
   ASSERT_TRUE(world.StepUntil([&] { return Characters(host).size() == 3; }));
   world.Step(5);

@@ -10,6 +10,7 @@
 #include "platform/engine/TemplateRegistry.h"
 #include "platform/engine/Transform.h"
 #include "platform/net/NetworkView.h"
+#include "tests/platform/net/Lockstep.h"
 
 namespace gb::test {
 
@@ -141,23 +142,10 @@ RoomPeer& RoomScenario::AddPeer(const std::string& nickname, RoomPeer::Configure
   return *peers.back();
 }
 
-void RoomScenario::Step(int frames) {
-  for (int i = 0; i < frames; ++i) {
-    for (auto& p : peers) {
-      Runtime::Scope s(*p->rt);
-      p->rt->Frame(kFrame);
-    }
-    server.Update(now);
-    now += kFrame;
-  }
-}
+void RoomScenario::Step(int frames) { StepLockstep(peers, server, now, kFrame, frames); }
 
 bool RoomScenario::StepUntil(const std::function<bool()>& pred, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (pred()) return true;
-    Step();
-  }
-  return pred();
+  return StepUntilWith([this] { Step(); }, pred, maxFrames);
 }
 
 void RoomScenario::ConnectToLobby(RoomPeer& p) {
@@ -179,6 +167,18 @@ void RoomScenario::CreateWaitingRoom(RoomPeer& p) {
         return p.net().RoomProperty(M::CUSTOM_ROOM_STATE) != nullptr;
       }))
     throw std::runtime_error("no waiting room made");
+}
+
+void RoomScenario::MeetInWaitingRoom(RoomPeer& host, RoomPeer& guest) {
+  ConnectToLobby(host);
+  CreateWaitingRoom(host);
+  ConnectToLobby(guest);
+  JoinRoomOf(guest, host);
+}
+
+void RoomScenario::StartGame(RoomPeer& host) {
+  auto s = host.Scope();
+  host.manager().StartGame();
 }
 
 void RoomScenario::JoinRoomOf(RoomPeer& p, RoomPeer& host) {

@@ -74,6 +74,10 @@ class RoomScenario {
   void CreateWaitingRoom(RoomPeer& p);
   // The peer joins the room `host` is in and waits until it is there.
   void JoinRoomOf(RoomPeer& p, RoomPeer& host);
+  // Both peers connect; `host` creates a waiting room and `guest` joins it.
+  void MeetInWaitingRoom(RoomPeer& host, RoomPeer& guest);
+  // The host starts the game of its room.
+  void StartGame(RoomPeer& host);
   // Steps until every given peer shows the match scene.
   bool StepUntilAllIn(const std::vector<RoomPeer*>& peers, const std::string& scene, int maxFrames = 300);
 

@@ -10,6 +10,7 @@
 #include "platform/net/NetworkTransformSync.h"
 #include "platform/net/NetworkView.h"
 #include "tests/platform/net/ProbeComponent.h"
+#include "tests/platform/net/Lockstep.h"
 
 namespace gb::test {
 
@@ -79,23 +80,10 @@ Peer& NetScenario::AddPeer(const std::string& nickname) {
   return *peers.back();
 }
 
-void NetScenario::Step(int frames) {
-  for (int i = 0; i < frames; ++i) {
-    for (auto& p : peers) {
-      Runtime::Scope s(*p->rt);
-      p->rt->Frame(0.02f);
-    }
-    server.Update(now);
-    now += 0.02;
-  }
-}
+void NetScenario::Step(int frames) { StepLockstep(peers, server, now, 0.02f, frames); }
 
 bool NetScenario::StepUntil(const std::function<bool()>& pred, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (pred()) return true;
-    Step();
-  }
-  return pred();
+  return StepUntilWith([this] { Step(); }, pred, maxFrames);
 }
 
 void NetScenario::Connect(Peer& p, const std::string& userId) {
