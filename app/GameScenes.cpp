@@ -21,6 +21,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/net/NetworkClient.h"
 #include "ui/game/MenuScreens.h"
+#include "ui/lobby/LobbyScreens.h"
+#include "ui/lobby/UIPhotonNetworking.h"
 
 namespace gb {
 
@@ -80,6 +82,9 @@ void BuildMenu(const GameContent& content) {
   MenuScreens::Actions actions;
   if (!content.maps.empty()) actions.practice = [] { PlayPracticeMatch(""); };
   actions.quit = [] { Runtime::Current().Quit(); };
+  actions.onlineScreens = [](RectTransform* canvas, std::function<void()> back) -> UIBase* {
+    return LobbyScreens::Build(canvas, {.back = std::move(back)}).browser;
+  };
   MenuScreens::Build(actions);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/game/MenuScreens.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "monetization/MonetizationManager.h"
 #include "platform/ads/SimulatedAdScreen.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/TemplateRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -349,9 +351,22 @@ MenuScreens MenuScreens::Build(const Actions& actions) {
   screens.mainMenu->onShow.AddListener([previewCamera] { previewCamera->SetActive(true); });
   screens.mainMenu->onHide.AddListener([previewCamera] { previewCamera->SetActive(false); });
 
-  screens.lobby = Screen("LobbyScreen", canvas, "Online", true);
   screens.shop = Screen("ShopScreen", canvas, "Shop", true, {1180, 680});
   screens.settings = Screen("SettingsScreen", canvas, "Settings", true);
+  if (actions.onlineScreens) {
+    auto online = std::make_shared<Ref<UIBase>>();
+    UIBase* mainMenu = screens.mainMenu;
+    screens.lobby = actions.onlineScreens(canvas, [online, mainMenu] {
+      if (UIBase* screen = online->get()) screen->Hide();
+      mainMenu->Show();
+    });
+    *online = Ref<UIBase>(screens.lobby);
+  } else {
+    screens.lobby = Screen("LobbyScreen", canvas, "Online", true);
+    UiFactory::Label("LobbyNote", screens.lobby->GetComponent<RectTransform>(),
+                     "Rooms, matchmaking and regions will be listed here.", {0, 40}, {640, 40}, 22);
+    AddBackButton(screens, screens.lobby, {0, -220});
+  }
 
   UiFactory::Label("GameTitle", menu, "<color=#ffb63d>GRID</color>BLAST", {-400, 270}, {420, 70}, 52);
   UiFactory::Label("Tagline", menu, "Plant bombs. Break bricks. Blast the others.", {-400, 215}, {460, 30}, 19)
@@ -377,11 +392,8 @@ MenuScreens MenuScreens::Build(const Actions& actions) {
 
   screens.itemSelection = BuildItemSelection(menu, stage);
 
-  UiFactory::Label("LobbyNote", screens.lobby->GetComponent<RectTransform>(),
-                   "Rooms, matchmaking and regions will be listed here.", {0, 40}, {640, 40}, 22);
   BuildVolumeRows(screens.settings);
   screens.shopList = ShopScreen::Build(screens.shop, screens.itemSelection);
-  AddBackButton(screens, screens.lobby, {0, -220});
   AddBackButton(screens, screens.settings, {0, -220});
   AddBackButton(screens, screens.shop, {-420, -300});
 

@@ -4,6 +4,8 @@
 
 namespace gb {
 
+class RectTransform;
+
 class UIBase;
 class UILastMatchResult;
 class UIMainMenu;
@@ -25,6 +27,9 @@ struct MenuScreens {
   struct Actions {
     std::function<void()> practice;  // none: the practice button is not offered
     std::function<void()> quit;
+    // Builds the online screens under the menu's canvas and answers the one "Play online"
+    // opens; `back` returns to the main menu. None: a placeholder screen.
+    std::function<UIBase*(RectTransform* canvas, std::function<void()> back)> onlineScreens;
   };
 
   // Builds the screens under a new canvas in the scene being built, the preview stage with
