@@ -255,7 +255,8 @@ BlastCellResult BombEntity::CreateExplosion(const Vec3& cell, const BlastLayers&
       }
     }
     if (brick) brick->ReceiveDamage();
-    if (powerUp) NetworkClient::Instance().Destroy(powerUp->gameObject());
+    // A power-up hit twice (two blasts of one chain) is destroyed once.
+    if (powerUp && !powerUp->gameObject()->destroyPending()) NetworkClient::Instance().Destroy(powerUp->gameObject());
     if (bomb && bomb != this && !bomb->Exploded()) bomb->Explode();
   }
   // A cell holding nothing but map geometry neither burns nor lets the blast pass.

@@ -163,6 +163,26 @@ TEST_F(BrickPowerUpTest, ADeadCharacterLeavesThePowerUpAndABlastDestroysIt) {
   EXPECT_TRUE(PowerUps(b).empty());
 }
 
+TEST_F(BrickPowerUpTest, APowerUpInTwoBlastsOfOneChainIsDestroyedOnce) {
+  ArenaPeer& a = arena.AddPlayer("a");
+  ArenaPeer& b = arena.AddPlayer("b");
+  ASSERT_NE(DropPowerUp({10, 0, 1}), nullptr);
+  // The first blast burns the power-up on its way left to the second bomb, whose own blast
+  // burns it again before the first destruction has gone through.
+  BombEntity* first = PlaceBomb({11, 0, 1}, 1);
+  BombEntity* second = PlaceBomb({9, 0, 1}, 0);
+  arena.Step(3);
+  {
+    auto s = a.Scope();
+    first->Explode();
+    EXPECT_TRUE(second->Exploded());
+  }
+  arena.Step(3);
+  EXPECT_TRUE(PowerUps(a).empty());
+  EXPECT_TRUE(PowerUps(b).empty());
+  EXPECT_EQ(a.LogLines("Cannot destroy"), 0);
+}
+
 TEST_F(BrickPowerUpTest, ALateJoinerSeesEveryBrokenBrick) {
   UseGrid({"#########",
            "#.*.*.*.#",
