@@ -23,17 +23,17 @@ std::shared_ptr<AudioClip> Load(SDL_RWops* stream, const std::string& clipName, 
   if (!stream) throw Fault(source, std::string("cannot be opened: ") + SDL_GetError());
   // A file cut short is refused rather than played in part.
   SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(stream, 1, &spec, &buffer, &length)) throw Fault(source, SDL_GetError());
+  if (!SDL_LoadWAV_RW(stream, 1, &wav, &buffer, &length)) throw Fault(source, SDL_GetError());
   std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(buffer, &SDL_FreeWAV);
-  if (spec.channels != 1 && spec.channels != 2) {
-    throw Fault(source, std::to_string(spec.channels) + " channels (only mono and stereo are supported)");
+  if (wav.channels != 1 && wav.channels != 2) {
+    throw Fault(source, std::to_string(wav.channels) + " channels (only mono and stereo are supported)");
   }
-  if (spec.freq <= 0 || spec.freq > kMaxSampleRate) throw Fault(source, "bad sample rate " + std::to_string(spec.freq));
+  if (wav.freq <= 0 || wav.freq > kMaxSampleRate) throw Fault(source, "bad sample rate " + std::to_string(wav.freq));
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels, wav.freq) < 0) {
     throw Fault(source, std::string("cannot be converted: ") + SDL_GetError());
   }
   std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
@@ -48,7 +48,7 @@ std::shared_ptr<AudioClip> Load(SDL_RWops* stream, const std::string& clipName, 
   std::vector<float> samples(bytes / sizeof(float));
   if (!samples.empty()) std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
   for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-  return std::make_shared<AudioClip>(clipName, spec.freq, spec.channels, std::move(samples));
+  return std::make_shared<AudioClip>(clipName, wav.freq, wav.channels, std::move(samples));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Decodes with SDL's loader, independently of the writer.
 struct Decoded {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   std::vector<std::int16_t> samples;
 };
 Decoded Decode(const Bytes& bytes) {
@@ -28,7 +28,7 @@ Decoded Decode(const Bytes& bytes) {
   Uint8* buffer = nullptr;
   Uint32 length = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  EXPECT_NE(SDL_LoadWAV_RW(rw, 1, &out.spec, &buffer, &length), nullptr) << SDL_GetError();
+  EXPECT_NE(SDL_LoadWAV_RW(rw, 1, &out.wav, &buffer, &length), nullptr) << SDL_GetError();
   if (!buffer) return out;
   out.samples.resize(length / 2);
   std::memcpy(out.samples.data(), buffer, out.samples.size() * 2);
@@ -39,15 +39,15 @@ Decoded Decode(const Bytes& bytes) {
 TEST(WavWriterTest, WritesSixteenBitPcmThatAnIndependentReaderAccepts) {
   std::vector<float> samples{0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f, -3.0f, 1.0f / 32767};
   Decoded stereo = Decode(WavWriter::Encode16(samples, 44100, 2));
-  EXPECT_EQ(stereo.spec.freq, 44100);
-  EXPECT_EQ(stereo.spec.channels, 2);
-  EXPECT_EQ(stereo.spec.format, AUDIO_S16LSB);
+  EXPECT_EQ(stereo.wav.freq, 44100);
+  EXPECT_EQ(stereo.wav.channels, 2);
+  EXPECT_EQ(stereo.wav.format, AUDIO_S16LSB);
   // Clamped to -1..1 and rounded to the nearest step.
   EXPECT_EQ(stereo.samples, (std::vector<std::int16_t>{0, 16384, -16384, 32767, -32767, 32767, -32767, 1}));
 
   Decoded mono = Decode(WavWriter::Encode16({0.25f}, 8000, 1));
-  EXPECT_EQ(mono.spec.freq, 8000);
-  EXPECT_EQ(mono.spec.channels, 1);
+  EXPECT_EQ(mono.wav.freq, 8000);
+  EXPECT_EQ(mono.wav.channels, 1);
   EXPECT_EQ(mono.samples, (std::vector<std::int16_t>{8192}));
 }
 
