@@ -13,6 +13,7 @@
 #include "net/RuleLoader.h"
 #include "platform/content/ContentError.h"
 #include "platform/engine/Log.h"
+#include "ui/game/MatchScreenTemplate.h"
 
 namespace gb {
 
@@ -38,6 +39,7 @@ GameContent LoadGameContent(const std::filesystem::path& folder) {
   LoadCatalogue(folder, currencies);
   auto products = LoadProducts(folder, currencies);
   auto rules = LoadRules(folder, currencies);
+  RegisterMatchScreenTemplates();  // the screen the rules' uiGameplayPrefab names
   content.maps = LoadMaps(folder, currencies);
   LoadBots(folder);
   content.inputSettings = LoadInputSettings(folder);

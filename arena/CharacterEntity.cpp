@@ -6,6 +6,7 @@
 #include "arena/BombEntity.h"
 #include "arena/CharacterModel.h"
 #include "arena/GameplayManager.h"
+#include "arena/MatchScreen.h"
 #include "camera/FollowCamera.h"
 #include "catalogue/BombData.h"
 #include "catalogue/CatalogueContent.h"
@@ -204,6 +205,7 @@ void CharacterEntity::OnStartLocalPlayer() {
 
 Routine CharacterEntity::ReadyRoutine() {
   co_await WaitForSecondsRealtime{kReadyDelay};
+  if (MatchScreen* screen = MatchScreen::Find()) screen->FadeOut();
   CmdReady();
 }
 

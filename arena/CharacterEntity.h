@@ -45,7 +45,7 @@ class CharacterEntity : public BaseNetworkGameCharacter {
   static constexpr float kMaxPlantDistance = 3.0f;
   // Turning rate: each step turns this many step lengths of the way to the wanted heading.
   static constexpr float kTurnRate = 6.0f;
-  // Seconds after the owner's start-up before it reports ready.
+  // Seconds after the owner's start-up before it uncovers the match screen and reports ready.
   static constexpr float kReadyDelay = 0.5f;
   // One blink of an invincible character: drawn in the first half, hidden in the second.
   static constexpr float kBlinkPeriod = 0.2f;

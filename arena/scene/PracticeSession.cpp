@@ -4,6 +4,7 @@
 
 #include "arena/CharacterEntity.h"
 #include "arena/GameplayManager.h"
+#include "arena/MatchScreen.h"
 #include "arena/scene/MapCameraFocus.h"
 #include "arena/scene/MapSpawnPoint.h"
 #include "camera/FollowCamera.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateRegistry.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/net/NetworkClient.h"
@@ -36,10 +38,18 @@ std::int32_t HashOf(const Item* item) {
 CharacterEntity* PracticeSession::character() const { return _character.get(); }
 
 void PracticeSession::Update() {
-  if (!_spawned && NetworkClient::Instance().inRoom()) SpawnCharacter();
+  if (!_spawned && NetworkClient::Instance().inRoom()) {
+    OpenMatchScreen();
+    SpawnCharacter();
+  }
   if (!_character) return;
   FollowCharacter();
   RespawnWhenDue();
+}
+
+void PracticeSession::OpenMatchScreen() {
+  if (MatchScreen::Find() || !Templates::Has(MatchScreen::kName)) return;
+  if (GameObject* screen = Templates::Instantiate(MatchScreen::kName)) screen->setName(MatchScreen::kName);
 }
 
 void PracticeSession::SpawnCharacter() {
@@ -82,7 +92,8 @@ void PracticeSession::FollowCharacter() {
 
 void PracticeSession::RespawnWhenDue() {
   CharacterEntity* character = _character.get();
-  if (!character->isDead()) return;
+  // On a match screen the player respawns through its respawn panel.
+  if (!character->isDead() || MatchScreen::Find()) return;
   const GameplayManager* gameplay = GameplayManager::Singleton();
   const float wait = gameplay ? gameplay->respawnDuration : 0;
   if (Time::unscaledTime() - character->deathTime() >= wait) character->CmdRespawn(false);

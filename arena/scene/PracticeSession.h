@@ -7,10 +7,11 @@ namespace gb {
 
 class CharacterEntity;
 
-// Practice on one map in the offline room: creates the player's own networked character from
-// the stored choices once the room is there, keeps the map's camera focus on it, and asks for
-// a respawn once it has been dead for the map's respawn time. There is no clock and there are
-// no bots.
+// Practice on one map in the offline room: once the room is there, opens the match screen
+// (when its template is registered and the scene has none) and creates the player's own
+// networked character from the stored choices; keeps the map's camera focus on it. Without a
+// match screen, whose respawn panel lets the player respawn, it asks for a respawn once the
+// character has been dead for the map's respawn time. There is no clock and there are no bots.
 class PracticeSession : public Component {
  public:
   // The player's character; null until the room is there.
@@ -19,6 +20,7 @@ class PracticeSession : public Component {
   void Update() override;
 
  private:
+  void OpenMatchScreen();
   void SpawnCharacter();
   void FollowCharacter();
   void RespawnWhenDue();
