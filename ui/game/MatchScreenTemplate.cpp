@@ -32,7 +32,7 @@ constexpr Vec4 kHeaderColor{0.60f, 0.64f, 0.72f, 1};
 constexpr Vec4 kTeamAColor{0.95f, 0.38f, 0.32f, 1};
 constexpr Vec4 kTeamBColor{0.35f, 0.60f, 1.0f, 1};
 constexpr int kBoardLines = 5;
-constexpr int kEndBoardLines = 8;
+constexpr int kEndBoardLines = 10;
 
 // An element pinned to a corner or edge of its parent: `anchor` is both the anchor and the
 // pivot, so `at` is the offset from that point.
@@ -58,14 +58,16 @@ struct Column {
   Text::Anchor alignment;
 };
 
-std::vector<Column> BoardColumns(bool withTeam, float nameWidth) {
+// The corner board shows score, kills and deaths; the full board adds assists and, in team
+// matches, the team.
+std::vector<Column> BoardColumns(bool full, bool withTeam, float nameWidth) {
   using E = UINetworkGameScoreEntry;
   std::vector<Column> columns{{&E::textRank, "#", 44, Text::Anchor::MiddleLeft},
                               {&E::textName, "Player", nameWidth, Text::Anchor::MiddleLeft}};
   if (withTeam) columns.push_back({&E::textTeam, "Team", 90, Text::Anchor::MiddleLeft});
   columns.push_back({&E::textScore, "Score", 64, Text::Anchor::MiddleRight});
   columns.push_back({&E::textKillCount, "K", 40, Text::Anchor::MiddleRight});
-  if (withTeam) columns.push_back({&E::textAssistCount, "A", 40, Text::Anchor::MiddleRight});
+  if (full) columns.push_back({&E::textAssistCount, "A", 40, Text::Anchor::MiddleRight});
   columns.push_back({&E::textDieCount, "D", 40, Text::Anchor::MiddleRight});
   return columns;
 }
@@ -98,11 +100,11 @@ UINetworkGameScoreEntry* ScoreLine(const std::string& name, RectTransform* paren
   return entry;
 }
 
-// A board inside `panel`: a header, `lines` lines from `top` down, and the local player's line
-// under a gap. `prefix` names the lines (prefix + "Line0", prefix + "LocalLine").
-UINetworkGameScores* ScoreBoard(const std::string& prefix, RectTransform* panel, int lines, bool withTeam,
-                                float nameWidth, float top, float lineHeight, float fontSize) {
-  const std::vector<Column> columns = BoardColumns(withTeam, nameWidth);
+// A board inside `panel`: a header and `lines` lines from `top` down; with `localLine`, the
+// local player's own line under a rule. `prefix` names the lines (prefix + "Line0",
+// prefix + "LocalLine").
+UINetworkGameScores* ScoreBoard(const std::string& prefix, RectTransform* panel, const std::vector<Column>& columns,
+                                int lines, bool localLine, float top, float lineHeight, float fontSize) {
   std::vector<Text*> headers = Row(prefix + "Header", panel, columns, top, lineHeight, fontSize - 4);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     headers[i]->setText(columns[i].header);
@@ -113,6 +115,7 @@ UINetworkGameScores* ScoreBoard(const std::string& prefix, RectTransform* panel,
   for (int i = 0; i < lines; ++i, y -= lineHeight)
     board->userRankings.emplace_back(
         ScoreLine(prefix + "Line" + std::to_string(i), panel, columns, y, lineHeight, fontSize));
+  if (!localLine) return board;
   UiFactory::Panel(prefix + "LocalRule", panel, {0, y + lineHeight / 2 - 4}, {RowWidth(columns), 2}, kHeaderColor)
       ->setRaycastTarget(false);
   board->localRanking.Reset(ScoreLine(prefix + "LocalLine", panel, columns, y - 6, lineHeight, fontSize));
@@ -137,10 +140,10 @@ void BuildClock(RectTransform* canvas, UIGameplay& screen) {
     goalCaption = "Score goal:";
     goalLabel = &match->textMatchScore;
   }
-  Text* caption = UiFactory::Label("MatchGoalCaption", panel, goalCaption, {goalLabel ? -22.0f : 0.0f, -24},
-                                   {170, 26}, 18, goalLabel ? Text::Anchor::MiddleRight : Text::Anchor::MiddleCenter);
+  Text* caption = UiFactory::Label("MatchGoalCaption", panel, goalCaption, {goalLabel ? -40.0f : 0.0f, -24},
+                                   {140, 26}, 18, goalLabel ? Text::Anchor::MiddleRight : Text::Anchor::MiddleCenter);
   caption->setColor(UiFactory::kMutedTextColor);
-  if (goalLabel) goalLabel->Reset(UiFactory::Label("MatchGoal", panel, "", {84, -24}, {60, 26}, 20, Text::Anchor::MiddleLeft));
+  if (goalLabel) goalLabel->Reset(UiFactory::Label("MatchGoal", panel, "", {66, -24}, {60, 26}, 20, Text::Anchor::MiddleLeft));
   if (!rule || !rule->IsTeamGameplay()) return;
   const struct {
     const char* name;
@@ -164,8 +167,8 @@ void BuildScores(RectTransform* canvas, UIGameplay& screen) {
   const float lineHeight = 28;
   const float height = lineHeight * (kBoardLines + 2) + 22;
   RectTransform* panel = PinnedPanel("ScoresPanel", canvas, {1, 1}, {-8, -8}, {340, height})->rectTransform();
-  UINetworkGameScores* board =
-      ScoreBoard("Scores", panel, kBoardLines, false, 140, height / 2 - 4 - lineHeight / 2, lineHeight, 19);
+  UINetworkGameScores* board = ScoreBoard("Scores", panel, BoardColumns(false, false, 140), kBoardLines, true,
+                                          height / 2 - 4 - lineHeight / 2, lineHeight, 19);
   screen.uiGameScores.emplace_back(board);
 }
 
@@ -233,17 +236,21 @@ void BuildRespawnPanel(RectTransform* canvas, UIGameplay& screen) {
   panel->gameObject()->SetActive(false);
 }
 
+// The final ranking of the whole room; the local player's line stands out by its colour.
 void BuildMatchEnd(RectTransform* canvas, UIGameplay& screen) {
-  const float lineHeight = 34;
-  const float height = lineHeight * (kEndBoardLines + 2) + 110;
-  Image* panel = UiFactory::Panel("MatchEndPanel", canvas, {0, 0}, {640, height});
+  const BaseNetworkGameManager* manager = BaseNetworkGameManager::Singleton();
+  const BaseNetworkGameRule* rule = manager ? manager->gameRule() : nullptr;
+  const std::vector<Column> columns = BoardColumns(true, rule && rule->IsTeamGameplay(), 200);
+  const float lineHeight = 32;
+  const float height = lineHeight * (kEndBoardLines + 1) + 120;
+  Image* panel = UiFactory::Panel("MatchEndPanel", canvas, {0, 0}, {RowWidth(columns) + 60, height});
   RectTransform* rect = panel->rectTransform();
-  UiFactory::Label("MatchEndTitle", rect, "Match over", {0, height / 2 - 34}, {600, 48}, 38)
+  UiFactory::Label("MatchEndTitle", rect, "Match over", {0, height / 2 - 34}, {500, 48}, 38)
       ->setColor(UiFactory::kAccentColor);
-  UiFactory::Label("MatchEndHint", rect, "Back to the menu in a moment", {0, -height / 2 + 22}, {600, 26}, 18)
+  UiFactory::Label("MatchEndHint", rect, "Back to the menu in a moment", {0, -height / 2 + 22}, {500, 26}, 18)
       ->setColor(UiFactory::kMutedTextColor);
   UINetworkGameScores* board =
-      ScoreBoard("MatchEnd", rect, kEndBoardLines, true, 200, height / 2 - 78, lineHeight, 22);
+      ScoreBoard("MatchEnd", rect, columns, kEndBoardLines, false, height / 2 - 80, lineHeight, 22);
   screen.uiGameScores.emplace_back(board);
   screen.matchEndUi.Reset(panel->gameObject());
   panel->gameObject()->SetActive(false);

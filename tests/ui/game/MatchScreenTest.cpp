@@ -295,10 +295,9 @@ TEST_F(MatchScreenTest, TheManagersRankingsReachEveryBoard) {
   s.StepSeconds(1.5f);
   In(a, [&] {
     ASSERT_EQ(Screen()->uiGameScores.size(), 2u);  // the corner board and the match-end board
-    for (const Ref<UINetworkGameScores>& board : Screen()->uiGameScores) {
+    for (const Ref<UINetworkGameScores>& board : Screen()->uiGameScores)
       EXPECT_EQ(TextOf(board->userRankings[0]->textName), "Ann");
-      EXPECT_EQ(TextOf(board->localRanking->textRank), "#1");
-    }
+    EXPECT_EQ(TextOf(Screen()->uiGameScores[0]->localRanking->textRank), "#1");
   });
 }
 
