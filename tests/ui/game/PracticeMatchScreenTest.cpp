@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "arena/CharacterEntity.h"
+#include "arena/CharacterTemplateLoader.h"
+#include "arena/EntityTemplateLoader.h"
+#include "arena/GameplayManager.h"
+#include "arena/MatchScreen.h"
+#include "arena/ModelLoader.h"
+#include "arena/scene/MapScenes.h"
+#include "arena/scene/PracticeSession.h"
+#include "catalogue/CatalogueContent.h"
+#include "catalogue/CatalogueLoader.h"
+#include "catalogue/GameInstance.h"
+#include "monetization/MonetizationLoader.h"
+#include "net/MapLoader.h"
+#include "net/RuleLoader.h"
+#include "platform/ui/Button.h"
+#include "tests/arena/scene/MapSceneFixture.h"
+#include "ui/game/MatchScreenTemplate.h"
+#include "ui/game/UIGameplay.h"
+
+namespace gb {
+namespace {
+
+// Practice on a shipped map, with the game's match screen registered.
+class PracticeMatchScreenTest : public test::MapSceneFixture {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path content = std::filesystem::path(GB_SOURCE_DIR) / "content";
+    MonetizationSettings monetization = LoadCurrencies(content);
+    LoadModels(content);
+    LoadCharacterTemplates(content);
+    LoadEntityTemplates(content, monetization.currencies);
+    LoadCatalogue(content, monetization.currencies);
+    LoadRules(content, monetization.currencies);
+    maps = LoadMaps(content, monetization.currencies);
+    RegisterMatchScreenTemplates();
+    GameObject* persistent = GameObject::Create("Services");
+    AddMonetizationManager(persistent, monetization);
+    persistent->AddComponentWith<GameInstance>([](GameInstance& g) { ConfigureGameInstance(g); });
+    rt.Frame(0.02f);
+    ASSERT_FALSE(maps.empty());
+    RegisterMapScenes();
+  }
+
+  CharacterEntity* ReadyCharacter() {
+    for (int i = 0; i < 100; ++i) {
+      rt.Frame(0.02f);
+      auto sessions = rt.scenes().FindObjectsOfType<PracticeSession>();
+      CharacterEntity* c = sessions.empty() ? nullptr : sessions.front()->character();
+      if (c && c->isReady()) return c;
+    }
+    return nullptr;
+  }
+
+  std::vector<MapData*> maps;
+};
+
+TEST_F(PracticeMatchScreenTest, PracticeOpensTheMatchScreenWhoseButtonReplacesTheAutomaticRespawn) {
+  ASSERT_TRUE(OpenPractice(maps.front()->name()));
+  CharacterEntity* character = ReadyCharacter();
+  ASSERT_NE(character, nullptr);
+  UIGameplay* screen = dynamic_cast<UIGameplay*>(MatchScreen::Find());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->gameObject()->name(), MatchScreen::kName);
+
+  rt.Frames(static_cast<int>(GameplayManager::Singleton()->invincibleDuration / 0.02f) + 5, 0.02f);
+  for (int i = 0; i < 10 && !character->isDead(); ++i) {
+    character->ReceiveDamage(nullptr);
+    rt.Frames(static_cast<int>(GameplayManager::Singleton()->invincibleDuration / 0.02f) + 5, 0.02f);
+  }
+  ASSERT_TRUE(character->isDead());
+  rt.Frames(static_cast<int>(GameplayManager::Singleton()->respawnDuration / 0.02f) + 10, 0.02f);
+  EXPECT_TRUE(character->isDead());
+  ASSERT_TRUE(screen->respawnButtonContainer->activeSelf());
+
+  GameObject::Find("RespawnButton")->GetComponent<Button>()->onClick.Invoke();
+  rt.Frames(3, 0.02f);
+  EXPECT_FALSE(character->isDead());
+}
+
+}  // namespace
+}  // namespace gb
