@@ -33,6 +33,9 @@ constexpr Vec4 kTeamAColor{0.95f, 0.38f, 0.32f, 1};
 constexpr Vec4 kTeamBColor{0.35f, 0.60f, 1.0f, 1};
 constexpr int kBoardLines = 5;
 constexpr int kEndBoardLines = 10;
+// Above the on-screen controls (drawn at 40), whose camera area would otherwise take the
+// clicks meant for the screen's buttons; the corner panels and labels let pointer input through.
+constexpr int kSortingOrder = 50;
 
 // An element pinned to a corner or edge of its parent: `anchor` is both the anchor and the
 // pivot, so `at` is the offset from that point.
@@ -194,21 +197,24 @@ void BuildPowerUps(RectTransform* canvas, UIGameplay& screen) {
     const char* name;
     const char* caption;
     Ref<Text> UIGameplay::*label;
-  } rows[] = {{"PowerUpBombRange", "Blast range", &UIGameplay::textPowerUpBombRange},
+  } rows[] = {{"PowerUpBombRange", "Range", &UIGameplay::textPowerUpBombRange},
               {"PowerUpBombAmount", "Bombs", &UIGameplay::textPowerUpBombAmount},
               {"PowerUpHeart", "Hearts", &UIGameplay::textPowerUpHeart},
               {"PowerUpMoveSpeed", "Speed", &UIGameplay::textPowerUpMoveSpeed}};
+  // Two by two in the bottom-left corner, below the reach of an on-screen stick.
   const float lineHeight = 28;
-  const float height = lineHeight * 4 + 12;
-  RectTransform* panel = PinnedPanel("PowerUpsPanel", canvas, {0, 0}, {8, 100}, {210, height})->rectTransform();
-  float y = height / 2 - 6 - lineHeight / 2;
-  for (const auto& row : rows) {
-    UiFactory::Label(std::string(row.name) + "Caption", panel, row.caption, {-30, y}, {130, lineHeight}, 19,
+  const float cellWidth = 164;
+  const Vec2 size{2 * cellWidth + 12, 2 * lineHeight + 10};
+  RectTransform* panel = PinnedPanel("PowerUpsPanel", canvas, {0, 0}, {8, 8}, size)->rectTransform();
+  for (int i = 0; i < 4; ++i) {
+    const auto& row = rows[i];
+    const float left = -size.x / 2 + 6 + static_cast<float>(i % 2) * cellWidth;
+    const float y = lineHeight / 2 - static_cast<float>(i / 2) * lineHeight;
+    UiFactory::Label(std::string(row.name) + "Caption", panel, row.caption, {left + 50, y}, {96, lineHeight}, 18,
                      Text::Anchor::MiddleLeft)
         ->setColor(UiFactory::kMutedTextColor);
     (screen.*row.label)
-        .Reset(UiFactory::Label(row.name, panel, "", {65, y}, {70, lineHeight}, 20, Text::Anchor::MiddleRight));
-    y -= lineHeight;
+        .Reset(UiFactory::Label(row.name, panel, "", {left + 120, y}, {48, lineHeight}, 19, Text::Anchor::MiddleRight));
   }
 }
 
@@ -265,7 +271,7 @@ void BuildBlackFade(RectTransform* canvas, UIGameplay& screen) {
 }
 
 GameObject* BuildMatchScreen() {
-  RectTransform* canvas = UiFactory::Canvas(MatchScreen::kName, 5);
+  RectTransform* canvas = UiFactory::Canvas(MatchScreen::kName, kSortingOrder);
   auto* screen = canvas->gameObject()->AddComponent<UIGameplay>();
   BuildClock(canvas, *screen);
   BuildScores(canvas, *screen);

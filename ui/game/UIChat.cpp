@@ -24,10 +24,10 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 UIChat* UIChat::Build(RectTransform* canvas) {
-  Image* panel = UiFactory::Panel("EnterChat", canvas, Vec2(-120, -300), Vec2(640, 48));
+  Image* panel = UiFactory::Panel("EnterChat", canvas, Vec2(-10, -300), Vec2(520, 48));
   RectTransform* box = UiFactory::Stretched("ChatField", panel->rectTransform(), 6);
   InputField* field = box->gameObject()->AddComponent<InputField>();
-  Text* typed = UiFactory::Label("Text", box, "", Vec2(0, 0), Vec2(620, 36), 22, Text::Anchor::MiddleLeft);
+  Text* typed = UiFactory::Label("Text", box, "", Vec2(0, 0), Vec2(500, 36), 22, Text::Anchor::MiddleLeft);
   typed->setRaycastTarget(false);
   field->setTextComponent(typed);
   field->setCharacterLimit(ChatterEntity::kDefaultMaxMessageLength);
