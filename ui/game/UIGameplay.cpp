@@ -82,7 +82,7 @@ void UIGameplay::Update() {
 
   BaseNetworkGameManager* manager = character->NetworkManager();
   if (!manager) return;
-  if (textMatchCountDown) SetLabel(textMatchCountDown, UIGameMatch::FormatMatchTime(manager->RemainsMatchTime()));
+  SetLabel(textMatchCountDown, UIGameMatch::FormatMatchTime(manager->RemainsMatchTime()));
   SetActive(matchEndUi, manager->IsMatchEnded());
 }
 
