@@ -235,11 +235,20 @@ std::vector<UIPhotonMatchMaking::FilterSetting> MatchMakingPresets() {
   return presets;
 }
 
+// Quick match with the presets of the catalogue as it is when the panel first shows: the
+// screens are built with the menu scene, before the catalogue's instance is awake.
+class CatalogueMatchMaking : public UIPhotonMatchMaking {
+ public:
+  void Start() override {
+    filters = MatchMakingPresets();
+    UIPhotonMatchMaking::Start();
+  }
+};
+
 UIPhotonMatchMaking* BuildMatchMaking(RectTransform* column) {
   Image* panel = F::Panel("MatchMaking", column, {0, -175}, {320, 250}, kRowColor);
   RectTransform* p = RectOf(panel);
-  auto* mm = panel->gameObject()->AddComponent<UIPhotonMatchMaking>();
-  mm->filters = MatchMakingPresets();
+  UIPhotonMatchMaking* mm = panel->gameObject()->AddComponent<CatalogueMatchMaking>();
   F::Label("MatchMakingTitle", p, "Quick match", {0, 100}, {300, 34}, 24);
   mm->filterOptionDropdown.Reset(Choice("MatchMakingPreset", p, {0, 50}, {290, 46}));
   Button* start = F::TextButton("StartMatchMakingButton", p, "Find a match", {0, -10}, {290, 50});
