@@ -1,7 +1,9 @@
 #!/bin/sh
 # Two players' headless games, each on a fresh save, each driven by its script, online on a
 # gridblast-server of their own, started with --connect alone (the room browser). The second
-# starts at once, or once the first one's log shows AFTER (a line of its script, say).
+# starts at once, or once the first one's log shows AFTER (a line of its script, say). With
+# LOBBY_SECOND_WINDOWED=1 the second game opens a window (on the display of the environment), so
+# its script's screenshots are taken, into WORKDIR.
 # Usage: LobbyScripts.sh SERVER GAME WORKDIR FIRST.gbs SECOND.gbs [AFTER]
 set -u
 server=$1 game=$2 work=$3 first=$4 second=$5 after=${6:-}
@@ -27,8 +29,10 @@ if [ -z "$port" ]; then
 fi
 
 # Real time at 60 frames a second: the frame cap ends a script that hangs within 90 s.
-run="--headless --frames 5400 --connect 127.0.0.1:$port"
-"$game" $run --profile first --name Ann --script "$first" > first.log 2>&1 &
+run="--frames 5400 --connect 127.0.0.1:$port"
+second_window=--headless
+[ "${LOBBY_SECOND_WINDOWED:-}" = 1 ] && second_window=
+"$game" --headless $run --profile first --name Ann --script "$first" > first.log 2>&1 &
 first_pid=$!
 if [ -n "$after" ]; then
   for _ in $(seq 1 300); do
@@ -36,7 +40,7 @@ if [ -n "$after" ]; then
     sleep 0.1
   done
 fi
-"$game" $run --profile second --name Bob --script "$second" > second.log 2>&1 &
+"$game" $second_window $run --profile second --name Bob --script "$second" > second.log 2>&1 &
 second_pid=$!
 wait "$first_pid"; first_rc=$?
 wait "$second_pid"; second_rc=$?
