@@ -96,6 +96,10 @@ void ConnectInBrowser(const MenuScreens& menu, const Lobby& lobby, const ServerA
   menu.mainMenu->Hide();
   lobby.browser->Show();
   GameNetworkManager* manager = GameNetworkManager::Singleton();
+  if (!manager) {
+    Log::Error("[GameScenes] The menu has no room manager; cannot connect to " + server.host + ":" + port + ".");
+    return;
+  }
   manager->masterAddress = server.host;
   manager->masterPort = server.port;
   Log::Info("[GameScenes] Connecting to " + server.host + ":" + port + " from the room browser.");
