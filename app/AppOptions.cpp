@@ -47,8 +47,11 @@ std::optional<int> CheckMatchOptions(const CLI::App& cli, AppOptions& out, const
   if (!connect.empty()) {
     std::string error;
     if (!ParseServerAddress(connect, out.serverHost, out.serverPort, error)) return Refuse("--connect: " + error);
-    if (ways != 1)
-      return Refuse("--connect needs exactly one of --create-room TITLE, --join-random and --matchmaking");
+    if (ways > 1)
+      return Refuse("--connect takes at most one of --create-room TITLE, --join-random and --matchmaking");
+    if (ways == 0 && cli.count("--map"))
+      return Refuse("--map with --connect needs one of --create-room TITLE, --join-random and --matchmaking: "
+                    "in the room browser the room decides the map");
     if (cli.count("--create-room")) out.match = MatchMode::kCreateRoom;
     if (cli.count("--join-random")) out.match = MatchMode::kJoinRandom;
     if (cli.count("--matchmaking")) out.match = MatchMode::kMatchmaking;
@@ -57,7 +60,8 @@ std::optional<int> CheckMatchOptions(const CLI::App& cli, AppOptions& out, const
   }
   if (out.match == MatchMode::kNone) {
     for (const char* name : {"--rule", "--bots", "--match-time", "--match-kill", "--autoplay", "--fast", "--report"})
-      if (cli.count(name)) return Refuse(std::string(name) + " needs a match: --offline or --connect HOST:PORT");
+      if (cli.count(name))
+        return Refuse(std::string(name) + " needs a match: --offline, or --connect HOST:PORT with a room option");
   }
   if (out.fast && !offline) return Refuse("--fast runs offline matches only: the server keeps real time");
   for (auto [name, value] : {std::pair{"--bots", out.bots}, std::pair{"--match-time", out.matchTime},
@@ -86,7 +90,9 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
   std::string connect;
   bool offline = false, joinRandom = false, matchmaking = false;
   cli.add_flag("--offline", offline, "Play an offline match against bots");
-  cli.add_option("--connect", connect, "Play online against the gridblast-server at HOST:PORT");
+  cli.add_option("--connect", connect,
+                 "Go online on the gridblast-server at HOST:PORT: alone, the menu opens on its room browser; "
+                 "with --create-room, --join-random or --matchmaking, play a whole match there");
   cli.add_option("--create-room", out.roomTitle, "Online: create a room with this title and play in it");
   cli.add_flag("--join-random", joinRandom, "Online: join a random room");
   cli.add_flag("--matchmaking", matchmaking, "Online: find a match by matchmaking");

@@ -30,7 +30,7 @@ struct AppOptions {
   std::optional<std::int32_t> bots;  // unset: the rule's default
   std::optional<std::int32_t> matchTime;
   std::optional<std::int32_t> matchKill;
-  std::string serverHost;            // online: the server of --connect
+  std::string serverHost;            // the server of --connect; empty: none
   std::uint16_t serverPort = 0;
   std::string roomTitle;             // --create-room
   bool autoplay = false;             // the bot controller steers the local character
@@ -40,6 +40,9 @@ struct AppOptions {
   // The standard output a report of "-" goes to; the program's own messages then go to
   // standard error.
   std::FILE* reportOutput = stdout;
+
+  // --connect without a room option: the menu opens on the room browser, connected to the server.
+  bool opensLobby() const { return match == MatchMode::kNone && !serverHost.empty(); }
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once

@@ -11,6 +11,7 @@
 #include "app/GameScenes.h"
 #include "app/MatchSession.h"
 #include "app/automation/ScriptRunner.h"
+#include "catalogue/PlayerSave.h"
 #include "input/OnScreenControls.h"
 #include "platform/content/ContentError.h"
 #include "platform/engine/Log.h"
@@ -42,14 +43,14 @@ bool DisplayAvailable() {
 RuntimeOptions MakeRuntimeOptions(const AppOptions& o, bool headless) {
   RuntimeOptions r;
   r.headless = headless;
-  // A run of a given number of frames is a fixed-step simulation; everything else follows the clock.
-  r.manualClock = o.frames.has_value() || o.fast;
+  // A run of a given number of frames is a fixed-step simulation, unless it talks to a server,
+  // which keeps real time; everything else follows the clock.
+  r.manualClock = (o.frames.has_value() || o.fast) && o.serverHost.empty();
   r.seed = o.seed;
   r.profileDir = o.profileDir;
-  // Online matches talk UDP to a server; everything else stays on the private in-memory network.
-  bool online = o.match == MatchMode::kCreateRoom || o.match == MatchMode::kJoinRandom ||
-                o.match == MatchMode::kMatchmaking;
-  if (online) r.transport = "enet";
+  // Every run that may go online (the menu's lobby as much as the command line's online match)
+  // talks UDP; an offline match stays on the private in-memory network.
+  if (o.match != MatchMode::kOffline) r.transport = "enet";
   return r;
 }
 }  // namespace
@@ -106,7 +107,9 @@ int GameApp::Run() {
   }
 
   try {
-    RegisterGameScenes(LoadGameContent(ResolveContentFolder(_options.contentDir)));
+    MenuStart start;
+    if (_options.opensLobby()) start.lobbyServer = ServerAddress{_options.serverHost, _options.serverPort};
+    RegisterGameScenes(LoadGameContent(ResolveContentFolder(_options.contentDir)), start);
   } catch (const ContentError& e) {
     std::cerr << "gridblast: bad content: " << e.what() << std::endl;
     return ExitCode::kBadContent;
@@ -114,6 +117,8 @@ int GameApp::Run() {
   if (_options.touch || PhysicalInput::Current().isMobilePlatform()) {
     OnScreenControls::BuildInScenesOtherThan(kMenuSceneName);
   }
+  // A whole match takes the name itself, once the catalogue is there.
+  if (_options.match == MatchMode::kNone && !_options.playerName.empty()) PlayerSave::SetPlayerName(_options.playerName);
   Ref<MatchSession> match;
   if (_options.match != MatchMode::kNone) {
     MapData* map = ChooseMatchMap(_options.map);

@@ -10,6 +10,7 @@
 #include "audio/AudioManager.h"
 #include "catalogue/CatalogueContent.h"
 #include "catalogue/GameInstance.h"
+#include "catalogue/PlayerSave.h"
 #include "input/InputSettingManager.h"
 #include "monetization/MonetizationLoader.h"
 #include "net/BaseNetworkGameRule.h"
@@ -20,8 +21,10 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/net/NetworkClient.h"
+#include "platform/ui/InputField.h"
 #include "ui/game/MenuScreens.h"
 #include "ui/lobby/LobbyScreens.h"
+#include "ui/lobby/UIEnterNetworkAddress.h"
 #include "ui/lobby/UIPhotonNetworking.h"
 
 namespace gb {
@@ -76,23 +79,62 @@ void LeaveOfflineRoom() {
   net.setOfflineMode(false);
 }
 
-void BuildMenu(const GameContent& content) {
+// The room browser, the way into it and its address dialog, as the menu built them.
+struct Lobby {
+  UIBase* browser = nullptr;
+  UIEnterNetworkAddress* enterAddress = nullptr;
+};
+
+// Opens the room browser over the main menu and connects to `server`, as a player would by
+// "Play online", then "Connect to a server" with that address.
+void ConnectInBrowser(const MenuScreens& menu, const Lobby& lobby, const ServerAddress& server) {
+  std::string port = std::to_string(server.port);
+  if (lobby.enterAddress) {
+    if (lobby.enterAddress->inputAddress) lobby.enterAddress->inputAddress->setText(server.host);
+    if (lobby.enterAddress->inputPort) lobby.enterAddress->inputPort->setText(port);
+  }
+  menu.mainMenu->Hide();
+  lobby.browser->Show();
+  GameNetworkManager* manager = GameNetworkManager::Singleton();
+  if (!manager) {
+    Log::Error("[GameScenes] The menu has no room manager; cannot connect to " + server.host + ":" + port + ".");
+    return;
+  }
+  manager->masterAddress = server.host;
+  manager->masterPort = server.port;
+  Log::Info("[GameScenes] Connecting to " + server.host + ":" + port + " from the room browser.");
+  manager->ConnectToMaster();
+}
+
+// `start` is the first menu's and is used up by it.
+void BuildMenu(const GameContent& content, std::optional<ServerAddress>& start) {
   BuildProcessWideObjects(content);
   LeaveOfflineRoom();
   MenuScreens::Actions actions;
   if (!content.maps.empty()) actions.practice = [] { PlayPracticeMatch(""); };
   actions.quit = [] { Runtime::Current().Quit(); };
-  actions.onlineScreens = [](RectTransform* canvas, std::function<void()> back) -> UIBase* {
-    return LobbyScreens::Build(canvas, {.back = std::move(back)}).browser;
+  auto lobby = std::make_shared<Lobby>();
+  actions.onlineScreens = [lobby](RectTransform* canvas, std::function<void()> back) -> UIBase* {
+    LobbyScreens screens = LobbyScreens::Build(canvas, {.back = std::move(back)});
+    // Rooms and waiting rooms show the players by the names in their saves.
+    screens.browser->onShow.AddListener([] { NetworkClient::Instance().setNickname(PlayerSave::GetPlayerName()); });
+    *lobby = {screens.browser, screens.enterAddress};
+    return screens.browser;
   };
-  MenuScreens::Build(actions);
+  MenuScreens menu = MenuScreens::Build(actions);
+  if (start) {
+    // Once the scene is there, with the room manager awake.
+    AfterMenu([menu, lobby, server = *start] { ConnectInBrowser(menu, *lobby, server); });
+    start.reset();
+  }
 }
 
 }  // namespace
 
-void RegisterGameScenes(const GameContent& content) {
+void RegisterGameScenes(const GameContent& content, const MenuStart& start) {
   SceneManager& scenes = Runtime::Current().scenes();
-  scenes.Register(kMenuSceneName, [content](Scene&) { BuildMenu(content); });
+  auto lobbyServer = std::make_shared<std::optional<ServerAddress>>(start.lobbyServer);
+  scenes.Register(kMenuSceneName, [content, lobbyServer](Scene&) { BuildMenu(content, *lobbyServer); });
   RegisterMapScenes();
   scenes.sceneLoaded.AddListener([](Scene& scene) {
     if (FindMap(scene.name())) GameObject::CreateInScene("ReturnToMenuKey", scene)->AddComponent<ReturnToMenuKey>();

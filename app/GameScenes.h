@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace gb {
@@ -12,9 +14,21 @@ struct GameContent;
 
 inline constexpr const char* kMenuSceneName = "menu";
 
+struct ServerAddress {
+  std::string host;
+  std::uint16_t port = 0;
+};
+
+// How the menu opens the first time it loads: on the main menu, or on the room browser
+// connecting to a gridblast-server (its address dialog then holds that address too).
+struct MenuStart {
+  std::optional<ServerAddress> lobbyServer;
+};
+
 // Registers the game's scenes with the current runtime: the menu (offline) scene with the
-// process-wide objects and the menu screens, and one online scene per map.
-void RegisterGameScenes(const GameContent& content);
+// process-wide objects and the menu screens, and one online scene per map. Whatever way the
+// room browser is opened, the player goes online under the saved name.
+void RegisterGameScenes(const GameContent& content, const MenuStart& start = {});
 
 // Starts the practice match (PlayPracticeMatch) on the map called `name` once the menu scene,
 // which brings up the process-wide objects, has loaded. False, with an error naming the known

@@ -31,9 +31,11 @@ constexpr Syntax kSyntax[] = {
     {"set-slider", Kind::SetSlider, "set-slider TARGET VALUE"},
     {"toggle", Kind::Toggle, "toggle TARGET [on|off]"},
     {"type", Kind::Type, "type TARGET \"text\""},
-    {"expect-text", Kind::ExpectText, "expect-text TARGET \"text\""},
-    {"expect-visible", Kind::ExpectVisible, "expect-visible TARGET"},
-    {"expect-hidden", Kind::ExpectHidden, "expect-hidden TARGET"},
+    {"expect-text", Kind::ExpectText, "expect-text TARGET \"text\" [SECONDS]"},
+    {"expect-match", Kind::ExpectMatch, "expect-match TARGET \"pattern\" [SECONDS]"},
+    {"expect-visible", Kind::ExpectVisible, "expect-visible TARGET [SECONDS]"},
+    {"expect-hidden", Kind::ExpectHidden, "expect-hidden TARGET [SECONDS]"},
+    {"expect-scene", Kind::ExpectScene, "expect-scene NAME [SECONDS]"},
     {"screenshot", Kind::Screenshot, "screenshot FILE"},
     {"quit", Kind::Quit, "quit"},
 };
@@ -137,6 +139,20 @@ std::string KnownCommands() {
   return list;
 }
 
+// "A > B > C" into its parts; an empty part is a fault.
+std::vector<std::string> SplitTarget(const std::string& target) {
+  static constexpr std::string_view kScope = " > ";
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  while (true) {
+    std::size_t at = target.find(kScope, from);
+    parts.push_back(target.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (parts.back().empty()) throw LineFault{"TARGET " + Quoted(target) + " has an empty part around \" > \""};
+    if (at == std::string::npos) return parts;
+    from = at + kScope.size();
+  }
+}
+
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -154,6 +170,10 @@ ScriptCommand ParseLine(std::string_view line, int lineNumber) {
   if (!syntax) throw LineFault{"unknown command " + Quoted(name) + " (known: " + KnownCommands() + ")"};
 
   std::vector<std::string> args(tokens.begin() + 1, tokens.end());
+  ScriptCommand c;
+  c.kind = syntax->kind;
+  c.line = lineNumber;
+  c.source = std::string(TrimBlanks(line));
   auto expect = [&](std::size_t least, std::size_t most) {
     if (args.size() < least || args.size() > most) {
       throw LineFault{"usage: " + std::string(syntax->usage) + " (got " + std::to_string(args.size()) +
@@ -163,13 +183,17 @@ ScriptCommand ParseLine(std::string_view line, int lineNumber) {
 
   auto target = [&] {
     if (args[0].empty()) throw LineFault{"TARGET is empty"};
+    c.targetPath = SplitTarget(args[0]);
     return args[0];
   };
+  // The optional SECONDS of an expectation, the argument at `at`.
+  auto within = [&](std::size_t at) {
+    if (args.size() <= at) return ScriptCommand::kDefaultWaitSeconds;
+    double seconds = ParseNumber(args[at], "SECONDS");
+    if (seconds < 0) throw LineFault{"SECONDS must not be negative, got " + args[at]};
+    return seconds;
+  };
 
-  ScriptCommand c;
-  c.kind = syntax->kind;
-  c.line = lineNumber;
-  c.source = std::string(TrimBlanks(line));
   switch (c.kind) {
     case Kind::Wait:
       expect(1, 1);
@@ -187,10 +211,20 @@ ScriptCommand ParseLine(std::string_view line, int lineNumber) {
       c.key = ParseKey(args[0]);
       break;
     case Kind::Click:
-    case Kind::ExpectVisible:
-    case Kind::ExpectHidden:
       expect(1, 1);
       c.target = target();
+      break;
+    case Kind::ExpectVisible:
+    case Kind::ExpectHidden:
+      expect(1, 2);
+      c.target = target();
+      c.seconds = within(1);
+      break;
+    case Kind::ExpectScene:
+      expect(1, 2);
+      if (args[0].empty()) throw LineFault{"NAME is empty"};
+      c.text = args[0];
+      c.seconds = within(1);
       break;
     case Kind::Drag:
       expect(3, 3);
@@ -220,9 +254,21 @@ ScriptCommand ParseLine(std::string_view line, int lineNumber) {
       if (c.text.empty()) throw LineFault{"type needs some text to type"};
       break;
     case Kind::ExpectText:
-      expect(2, 2);
+      expect(2, 3);
       c.target = target();
       c.text = args[1];
+      c.seconds = within(2);
+      break;
+    case Kind::ExpectMatch:
+      expect(2, 3);
+      c.target = target();
+      c.text = args[1];
+      try {
+        c.pattern = std::regex(c.text, std::regex::ECMAScript);
+      } catch (const std::regex_error& e) {
+        throw LineFault{"pattern " + Quoted(c.text) + " is not a regular expression: " + e.what()};
+      }
+      c.seconds = within(2);
       break;
     case Kind::Screenshot:
       expect(1, 1);

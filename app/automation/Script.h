@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,19 +26,28 @@ struct ScriptCommand {
     SetSlider,      // set-slider TARGET VALUE
     Toggle,         // toggle TARGET [on|off]
     Type,           // type TARGET TEXT
-    ExpectText,     // expect-text TARGET TEXT
-    ExpectVisible,  // expect-visible TARGET
-    ExpectHidden,   // expect-hidden TARGET
+    ExpectText,     // expect-text TARGET TEXT [SECONDS]
+    ExpectMatch,    // expect-match TARGET PATTERN [SECONDS]
+    ExpectVisible,  // expect-visible TARGET [SECONDS]
+    ExpectHidden,   // expect-hidden TARGET [SECONDS]
+    ExpectScene,    // expect-scene NAME [SECONDS]
     Screenshot,     // screenshot FILE
     Quit,           // quit
   };
 
+  // How long an expectation is waited for when its line gives no SECONDS.
+  static constexpr double kDefaultWaitSeconds = 2.0;
+
   Kind kind = Kind::Quit;
   int line = 0;         // 1-based line in the script file
   std::string source;   // the line as written, without surrounding blanks
-  std::string target;   // a widget's object name or visible text
-  std::string text;     // text to type or expect; the screenshot file
-  double seconds = 0;   // wait
+  std::string target;   // as written: a widget's object name or visible text, maybe after scopes
+  // The target split at " > ": the names of the objects it lies under, outermost first, then
+  // the widget's own name or text. Empty for commands without a target.
+  std::vector<std::string> targetPath;
+  std::string text;     // text to type or expect; the pattern; the screenshot file; the scene
+  std::regex pattern;   // expect-match, whole visible text
+  double seconds = 0;   // wait; how long an expectation is waited for
   int frames = 0;       // wait-frames
   KeyCode key = KeyCode::None;
   Vec2 delta{0, 0};     // drag, screen pixels with y up
@@ -65,7 +75,10 @@ class ScriptError : public std::runtime_error {
 // One command a line; blank lines and lines whose first non-blank character is `#` are
 // skipped. Arguments are separated by blanks; an argument with blanks is written in double
 // quotes, inside which \" stands for a quote and \\ for a backslash. Key names are those of
-// ParseKeyCode ("Space", "Return", "A", "Mouse0"; any letter case).
+// ParseKeyCode ("Space", "Return", "A", "Mouse0"; any letter case). A target may name the
+// objects it lies under first, each followed by " > " ("TeamAList > PlayerName"); any part may
+// be NAME[TEXT], an object of that name showing TEXT on it or below it ("PlayerRow[Bob]").
+// Patterns are ECMAScript regular expressions.
 class Script {
  public:
   // Parses `source`; `file` names the script in messages. Throws ScriptError for the first

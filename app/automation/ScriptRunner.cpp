@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <regex>
 #include <stdexcept>
 
 #include "platform/engine/Log.h"
@@ -12,6 +15,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/input/PhysicalInput.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
@@ -71,24 +75,96 @@ std::string Unreachable(GameObject* widget, const std::string& target, Vec2 at) 
   return {};
 }
 
-// Visible: found among the active widgets and not fully transparent.
-// Whether any object of the loaded scenes, shown or not, has that name or that text: a hidden
-// widget must at least exist, so a misspelt name cannot pass for a hidden one.
-bool Exists(const std::string& target) {
-  for (Scene* scene : Runtime::Current().scenes().loadedScenes()) {
-    for (const auto& object : scene->objects()) {
-      if (object->destroyed()) continue;
-      if (object->name() == target) return true;
-      for (Text* t : object->GetComponents<Text>()) {
-        if (t->text() == target || t->visibleText() == target) return true;
-      }
-    }
+bool Shows(const GameObject& object, const std::string& text) {
+  for (Text* t : object.GetComponents<Text>()) {
+    if (t->isActiveAndEnabled() && t->visibleText() == text) return true;
   }
   return false;
 }
 
-GameObject* FindVisible(const std::string& target) {
-  GameObject* found = UiAutomation::Find(target);
+// One part of a target path: an object name or a visible text, or "NAME[TEXT]", an object of
+// that name with an active object on it or below it showing TEXT.
+struct TargetPart {
+  std::string nameOrText;
+  std::optional<std::string> showing;
+
+  explicit TargetPart(const std::string& part) : nameOrText(part) {
+    std::size_t open = part.find('[');
+    if (open == std::string::npos || open == 0 || part.back() != ']') return;
+    nameOrText = part.substr(0, open);
+    showing = part.substr(open + 1, part.size() - open - 2);
+  }
+};
+
+// Calls `visit` for every active object under `root` (and on it, with `self`), in draw order.
+void Walk(Transform* root, bool self, const std::function<void(GameObject&)>& visit) {
+  GameObject* o = root->gameObject();
+  if (!o->activeInHierarchy() || o->destroyPending()) return;
+  if (self) visit(*o);
+  for (Transform* child : root->children()) Walk(child, true, visit);
+}
+
+bool ShowsBelow(GameObject& object, const std::string& text) {
+  bool found = false;
+  Walk(object.transform(), true, [&](GameObject& o) { found = found || Shows(o, text); });
+  return found;
+}
+
+// The object a part stands for under the first of `roots` that has one, the last in draw
+// order; by name first, then by visible text. `self`: the roots themselves count.
+GameObject* FindPart(const TargetPart& part, const std::vector<Transform*>& roots, bool self) {
+  auto find = [&](const std::function<bool(GameObject&)>& match) -> GameObject* {
+    for (Transform* root : roots) {
+      GameObject* found = nullptr;
+      Walk(root, self, [&](GameObject& o) {
+        if (match(o)) found = &o;
+      });
+      if (found) return found;
+    }
+    return nullptr;
+  };
+  if (part.showing)
+    return find([&](GameObject& o) { return o.name() == part.nameOrText && ShowsBelow(o, *part.showing); });
+  if (GameObject* byName = find([&](GameObject& o) { return o.name() == part.nameOrText; })) return byName;
+  return find([&](GameObject& o) { return Shows(o, part.nameOrText); });
+}
+
+// The widget a target path stands for: the first part on the root canvases (the topmost that
+// has one first, as UiAutomation finds widgets), each later one below the one before.
+GameObject* FindTarget(const std::vector<std::string>& path) {
+  std::vector<Transform*> roots;
+  std::vector<Canvas*> canvases = Canvas::RootCanvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) roots.push_back((*it)->transform());
+  GameObject* found = FindPart(TargetPart(path[0]), roots, true);
+  for (std::size_t i = 1; found && i < path.size(); ++i) found = FindPart(TargetPart(path[i]), {found->transform()}, false);
+  return found;
+}
+
+// Whether any object of the loaded scenes, shown or not, has that name or that text: a hidden
+// widget must at least exist, so a misspelt name cannot pass for a hidden one. Each part of a
+// path must exist.
+bool Exists(const std::vector<std::string>& path) {
+  auto exists = [](const std::string& text) {
+    for (Scene* scene : Runtime::Current().scenes().loadedScenes()) {
+      for (const auto& object : scene->objects()) {
+        if (object->destroyed()) continue;
+        if (object->name() == text) return true;
+        for (Text* t : object->GetComponents<Text>()) {
+          if (t->text() == text || t->visibleText() == text) return true;
+        }
+      }
+    }
+    return false;
+  };
+  return std::all_of(path.begin(), path.end(), [&](const std::string& text) {
+    TargetPart part(text);
+    return exists(part.nameOrText) && (!part.showing || exists(*part.showing));
+  });
+}
+
+// Visible: found among the active widgets and not fully transparent.
+GameObject* FindVisible(const std::vector<std::string>& path) {
+  GameObject* found = FindTarget(path);
   return found && CanvasGroup::EffectiveAlpha(found) > 0 ? found : nullptr;
 }
 
@@ -166,29 +242,29 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command) {
 
 double ScriptRunner::Elapsed() const { return _runtime->clock().unscaledTime - _startTime; }
 
-void ScriptRunner::WaitOrFail(const std::string& why) const {
-  if (Elapsed() + kTimeSlack >= kTargetWaitSeconds) {
+void ScriptRunner::WaitOrFail(const std::string& why, double seconds) const {
+  if (Elapsed() + kTimeSlack >= seconds) {
     char waited[32];
-    std::snprintf(waited, sizeof waited, " (waited %g s)", kTargetWaitSeconds);
+    std::snprintf(waited, sizeof waited, " (waited %g s)", seconds);
     throw CommandFailed{why + waited};
   }
 }
 
 GameObject* ScriptRunner::Acquire(const ScriptCommand& command, const WidgetOf& widgetOf) {
   std::string why;
-  if (GameObject* found = UiAutomation::Find(command.target)) {
+  if (GameObject* found = FindTarget(command.targetPath)) {
     if (GameObject* widget = widgetOf(found, why)) return widget;
   } else {
     why = "no widget is named or shows " + Quoted(command.target);
   }
-  WaitOrFail(why);
+  WaitOrFail(why, kTargetWaitSeconds);
   return nullptr;
 }
 
 bool ScriptRunner::Reachable(const ScriptCommand& command, GameObject* widget, Vec2 at) {
   std::string why = Unreachable(widget, command.target, at);
   if (why.empty()) return true;
-  WaitOrFail(why);
+  WaitOrFail(why, kTargetWaitSeconds);
   return false;
 }
 
@@ -283,28 +359,38 @@ bool ScriptRunner::Prepare(const ScriptCommand& command) {
       });
       return true;
     }
-    case Kind::ExpectText: {
-      GameObject* found = UiAutomation::Find(command.target);
+    case Kind::ExpectText:
+    case Kind::ExpectMatch: {
+      GameObject* found = FindTarget(command.targetPath);
       if (!found) {
-        WaitOrFail("no widget is named or shows " + Quoted(command.target));
+        WaitOrFail("no widget is named or shows " + Quoted(command.target), command.seconds);
         return false;
       }
       std::string actual = UiAutomation::TextOf(found);
-      if (actual != command.text) {
-        throw CommandFailed{"expect-text " + Quoted(command.target) + ": expected " + Quoted(command.text) +
-                            ", actual " + Quoted(actual)};
-      }
-      return true;
+      bool holds = command.kind == Kind::ExpectText ? actual == command.text : std::regex_match(actual, command.pattern);
+      if (holds) return true;
+      const char* wanted = command.kind == Kind::ExpectText ? ": expected " : ": expected a match of ";
+      WaitOrFail(std::string(command.kind == Kind::ExpectText ? "expect-text " : "expect-match ") +
+                     Quoted(command.target) + wanted + Quoted(command.text) + ", actual " + Quoted(actual),
+                 command.seconds);
+      return false;
     }
     case Kind::ExpectVisible:
-      if (FindVisible(command.target)) return true;
-      WaitOrFail("widget " + Quoted(command.target) + " is not visible");
+      if (FindVisible(command.targetPath)) return true;
+      WaitOrFail("widget " + Quoted(command.target) + " is not visible", command.seconds);
       return false;
     case Kind::ExpectHidden:
-      if (!Exists(command.target)) throw CommandFailed{"widget " + Quoted(command.target) + " does not exist, shown or hidden"};
-      if (!FindVisible(command.target)) return true;
-      WaitOrFail("widget " + Quoted(command.target) + " is still visible");
+      if (!Exists(command.targetPath))
+        throw CommandFailed{"widget " + Quoted(command.target) + " does not exist, shown or hidden"};
+      if (!FindVisible(command.targetPath)) return true;
+      WaitOrFail("widget " + Quoted(command.target) + " is still visible", command.seconds);
       return false;
+    case Kind::ExpectScene: {
+      const std::string& active = _runtime->scenes().activeScene().name();
+      if (active == command.text) return true;
+      WaitOrFail("the scene is " + Quoted(active) + ", not " + Quoted(command.text), command.seconds);
+      return false;
+    }
     case Kind::Screenshot: {
       std::filesystem::path path = command.text;
       std::string where = _script.Where(command.line);

@@ -26,10 +26,15 @@ namespace gb {
 // - `wait SECONDS` uses the unscaled game clock, so a paused game still moves the script on;
 // - a command on a widget waits up to kTargetWaitSeconds (unscaled) for it to appear and be
 //   reachable by the pointer (not covered), and fails after that;
-// - `expect-hidden` waits as long for the widget to go.
-// Widgets are found by object name, then by visible text (UiAutomation::Find); a found label
-// stands for the toggle, slider or input field it belongs to (the widget on it, above it or
-// below it).
+// - an expectation (`expect-text`, `expect-match`, `expect-visible`, `expect-hidden`,
+//   `expect-scene`) waits for what it expects up to its SECONDS (kTargetWaitSeconds when the
+//   line gives none) and fails after that with what it saw last; so one script can wait for
+//   another program, such as a second player's game, to get somewhere.
+// Widgets are found by object name, then by visible text, on the topmost root canvas that has
+// one, the last in draw order winning (as UiAutomation::Find); a target with scopes
+// ("TeamAList > PlayerRow[Bob] > PlayerState") is looked for part by part, each below the one
+// before, NAME[TEXT] standing for an object of that name that shows TEXT on it or below it. A found label stands for the toggle, slider or input field it
+// belongs to (the widget on it, above it or below it).
 // - `toggle TARGET on|off` clicks only when the toggle is not in that state; without a state
 //   it flips it. A toggle that does not change when clicked fails the command.
 // - `drag` offsets are screen pixels, x to the right and y up.
@@ -50,7 +55,8 @@ namespace gb {
 class ScriptRunner {
  public:
   static constexpr int kFailureExitCode = 3;
-  static constexpr double kTargetWaitSeconds = 2.0;
+  // How long a command waits for the widget it acts on.
+  static constexpr double kTargetWaitSeconds = ScriptCommand::kDefaultWaitSeconds;
   static constexpr int kDragSteps = 5;  // pointer moves of a drag, one a frame
   static constexpr int kHookOrder = (kPlatformEventsHookOrder + kInputDevicesHookOrder) / 2;
   // Screenshots are taken in the Draw stage after the renderer has drawn the frame.
@@ -93,8 +99,8 @@ class ScriptRunner {
   void Finish(int exitCode, std::string error);
 
   double Elapsed() const;
-  // Fails with `why` once the target wait is over; else the command waits a frame.
-  void WaitOrFail(const std::string& why) const;
+  // Fails with `why` once the command has waited `seconds`; else it waits a frame.
+  void WaitOrFail(const std::string& why, double seconds) const;
   // The widget the command's target stands for, or null while waiting. `widgetOf` maps the
   // found object to the object the command acts on, or to null with the reason.
   using WidgetOf = std::function<GameObject*(GameObject*, std::string&)>;

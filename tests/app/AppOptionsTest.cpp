@@ -67,10 +67,28 @@ TEST(AppOptionsTest, EachOnlineWayPicksItsMode) {
   EXPECT_EQ(o.roomTitle, "Friday");
 }
 
+TEST(AppOptionsTest, ConnectAloneOpensTheRoomBrowserOnThatServer) {
+  AppOptions o;
+  ASSERT_EQ(Parse({"--connect", "10.0.0.2:6000", "--name", "Ann"}, o), std::nullopt);
+  EXPECT_EQ(o.match, MatchMode::kNone);
+  EXPECT_TRUE(o.opensLobby());
+  EXPECT_EQ(o.serverHost, "10.0.0.2");
+  EXPECT_EQ(o.serverPort, 6000);
+  EXPECT_EQ(o.playerName, "Ann");
+  // A whole match or no server at all does not open the browser.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--connect", "10.0.0.2:6000", "--join-random"}, {"--offline"}, {"--headless"}}) {
+    AppOptions other;
+    ASSERT_EQ(Parse(args, other), std::nullopt) << args[0];
+    EXPECT_FALSE(other.opensLobby()) << args.back();
+  }
+}
+
 TEST(AppOptionsTest, RefusesCombinationsThatMakeNoSense) {
   const std::vector<std::vector<std::string>> refused = {
       {"--offline", "--connect", "127.0.0.1:5055", "--join-random"},
-      {"--connect", "127.0.0.1:5055"},                                   // no way to find a room
+      {"--connect", "127.0.0.1:5055", "--map", "MapMeadow"},             // the room browser's rooms choose
+      {"--connect", "127.0.0.1:5055", "--autoplay"},                      // no match to steer in
       {"--connect", "127.0.0.1:5055", "--join-random", "--matchmaking"},  // two ways
       {"--join-random"},                                                  // no server
       {"--create-room", "Friday"},

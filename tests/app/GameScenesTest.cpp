@@ -14,6 +14,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/input/PhysicalInput.h"
 #include "catalogue/GameInstance.h"
+#include "catalogue/PlayerSave.h"
+#include "platform/ui/InputField.h"
+#include "ui/lobby/UIEnterNetworkAddress.h"
 #include "input/InputSettingManager.h"
 #include "monetization/MonetizationManager.h"
 #include "platform/engine/Log.h"
@@ -57,6 +60,33 @@ TEST_F(GameScenesTest, MenuSceneBringsUpTheProcessWideObjectsOnce) {
   EXPECT_EQ(MonetizationManager::Singleton(), monetization);
   EXPECT_EQ(InputSettingManager::Singleton(), input);
   EXPECT_EQ(runtime.scenes().FindObjectsOfType<MonetizationManager>().size(), 1u);
+}
+
+TEST_F(GameScenesTest, AServerToStartWithOpensTheFirstMenuOnTheRoomBrowserConnecting) {
+  PlayerSave::SetPlayerName("Ann");
+  RegisterGameScenes(LoadGameContent(ResolveContentFolder({})), {.lobbyServer = ServerAddress{"10.0.0.2", 6000}});
+  runtime.scenes().LoadScene(kMenuSceneName);
+  runtime.Frames(2, 1.0f / 60);
+  auto shown = [](const char* name) { return GameObject::Find(name) != nullptr; };  // active ones only
+  EXPECT_TRUE(shown("Lobby"));
+  EXPECT_FALSE(shown("MainMenu"));
+  GameNetworkManager* manager = GameNetworkManager::Singleton();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->masterAddress, "10.0.0.2");
+  EXPECT_EQ(manager->masterPort, 6000);
+  EXPECT_TRUE(runtime.log().Contains(LogLevel::Info, "Connecting to 10.0.0.2:6000 from the room browser"));
+  EXPECT_EQ(NetworkClient::Instance().nickname(), "Ann");  // the saved name goes online
+  // A reconnect from the address dialog offers the same server.
+  auto dialogs = runtime.scenes().FindObjectsOfType<UIEnterNetworkAddress>(true);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0]->inputAddress->text(), "10.0.0.2");
+  EXPECT_EQ(dialogs[0]->inputPort->text(), "6000");
+
+  // Only the first menu: after a match the menu opens on the main menu again.
+  runtime.scenes().LoadScene(kMenuSceneName);
+  runtime.Frames(2, 1.0f / 60);
+  EXPECT_TRUE(shown("MainMenu"));
+  EXPECT_FALSE(shown("Lobby"));
 }
 
 TEST_F(GameScenesTest, AMapOpensAfterTheMenuAndEscapeLeadsBack) {

@@ -192,11 +192,11 @@ UIPhotonWaitingPlayer* PlayerRow(Transform* parent) {
   Image* row = F::Panel("PlayerRow", container, {0, 0}, {280, 40}, kRowColor);
   RectTransform* r = RectOf(row);
   auto* entry = row->gameObject()->AddComponent<UIPhotonWaitingPlayer>();
-  entry->textPlayerName.Reset(F::Label("PlayerName", r, "", {-40, 0}, {180, 30}, 20, Anchor::MiddleLeft));
+  entry->textPlayerName.Reset(F::Label("PlayerName", r, "", {-55, 0}, {150, 30}, 20, Anchor::MiddleLeft));
   entry->textPlayerState.Reset(F::Label("PlayerState", r, "", {80, 0}, {100, 30}, 16, Anchor::MiddleRight));
   Image* host = F::Panel("PlayerHost", r, {-140, 0}, {6, 30}, F::kAccentColor);
   entry->hostObjects.emplace_back(host->gameObject());
-  Text* you = F::Label("PlayerYou", r, "YOU", {-45, 12}, {180, 14}, 11, Anchor::UpperRight);
+  Text* you = F::Label("PlayerYou", r, "YOU", {45, 0}, {50, 30}, 14);
   you->setColor(F::kAccentColor);
   entry->owningObjects.emplace_back(you->gameObject());
   return entry;
@@ -235,11 +235,20 @@ std::vector<UIPhotonMatchMaking::FilterSetting> MatchMakingPresets() {
   return presets;
 }
 
+// Quick match with the presets of the catalogue as it is when the panel first shows: the
+// screens are built with the menu scene, before the catalogue's instance is awake.
+class CatalogueMatchMaking : public UIPhotonMatchMaking {
+ public:
+  void Start() override {
+    filters = MatchMakingPresets();
+    UIPhotonMatchMaking::Start();
+  }
+};
+
 UIPhotonMatchMaking* BuildMatchMaking(RectTransform* column) {
   Image* panel = F::Panel("MatchMaking", column, {0, -175}, {320, 250}, kRowColor);
   RectTransform* p = RectOf(panel);
-  auto* mm = panel->gameObject()->AddComponent<UIPhotonMatchMaking>();
-  mm->filters = MatchMakingPresets();
+  UIPhotonMatchMaking* mm = panel->gameObject()->AddComponent<CatalogueMatchMaking>();
   F::Label("MatchMakingTitle", p, "Quick match", {0, 100}, {300, 34}, 24);
   mm->filterOptionDropdown.Reset(Choice("MatchMakingPreset", p, {0, 50}, {290, 46}));
   Button* start = F::TextButton("StartMatchMakingButton", p, "Find a match", {0, -10}, {290, 50});
@@ -289,8 +298,9 @@ UIBase* BuildConnected(LobbyScreens& s, RectTransform* root) {
   auto* stats = p->gameObject()->AddComponent<UIPhotonStats>();
   stats->textCountOfPlayers.Reset(F::Label("StatsPlayers", column, "", {-80, -320}, {150, 26}, 18));
   stats->textCountOfRooms.Reset(F::Label("StatsRooms", column, "", {80, -320}, {150, 26}, 18));
-  stats->textPing.Reset(F::Label("StatsPing", column, "", {80, 20}, {150, 26}, 16, Anchor::MiddleRight));
-  stats->textConnectedRegion.Reset(F::Label("StatsRegion", column, "", {-60, 20}, {200, 26}, 16, Anchor::MiddleLeft));
+  stats->textPing.Reset(F::Label("StatsPing", column, "", {120, 20}, {80, 26}, 16, Anchor::MiddleRight));
+  stats->textConnectedRegion.Reset(
+      F::Label("StatsRegion", column, "", {-40, 20}, {240, 26}, 16, Anchor::MiddleLeft));
   return screen;
 }
 
@@ -401,10 +411,12 @@ UIPhotonGameCreate* BuildCreateDialog(RectTransform* root) {
   return screen;
 }
 
-// A captioned room value of the waiting room.
+// A captioned room value of the waiting room, in the column of values; the caption is a child
+// of the value, so hiding the value hides it too.
 Text* RoomValue(const std::string& name, RectTransform* p, const std::string& caption, float y) {
-  Caption(name + "Caption", p, caption, {-530, y}, {130, 32}, 20)->setColor(kDimTextColor);
-  return F::Label(name, p, "", {-360, y}, {220, 32}, 20, Anchor::MiddleLeft);
+  Text* value = F::Label(name, p, "", {-360, y}, {220, 32}, 20, Anchor::MiddleLeft);
+  Caption(name + "Caption", RectOf(value), caption, {-170, 0}, {130, 32}, 20)->setColor(kDimTextColor);
+  return value;
 }
 
 UIPhotonWaitingRoom* BuildWaitingRoom(LobbyScreens& s, RectTransform* root) {
@@ -420,10 +432,10 @@ UIPhotonWaitingRoom* BuildWaitingRoom(LobbyScreens& s, RectTransform* root) {
   screen->textPlayerCount.Reset(RoomValue("WaitingRoomPlayers", p, "Players", 110));
   screen->textRoomState.Reset(RoomValue("WaitingRoomState", p, "State", 70));
   screen->textGameRule.Reset(RoomValue("WaitingRoomRule", p, "Rule", 30));
-  screen->textBotCount.Reset(CaptionedValue("WaitingRoomBots", p, "Bots", {-445, -10}, 300, 20));
-  screen->textMatchTime.Reset(CaptionedValue("WaitingRoomTime", p, "Time (s)", {-445, -50}, 300, 20));
-  screen->textMatchKill.Reset(CaptionedValue("WaitingRoomKills", p, "Kill goal", {-445, -90}, 300, 20));
-  screen->textMatchScore.Reset(CaptionedValue("WaitingRoomScore", p, "Score goal", {-445, -130}, 300, 20));
+  screen->textBotCount.Reset(RoomValue("WaitingRoomBots", p, "Bots", -10));
+  screen->textMatchTime.Reset(RoomValue("WaitingRoomTime", p, "Time (s)", -50));
+  screen->textMatchKill.Reset(RoomValue("WaitingRoomKills", p, "Kill goal", -90));
+  screen->textMatchScore.Reset(RoomValue("WaitingRoomScore", p, "Score goal", -130));
 
   RectTransform* all = F::Element("PlayersList", p, {180, 20}, {600, 480});
   F::Label("PlayersListTitle", all, "Players", {0, 220}, {580, 34}, 24);

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "net/BaseNetworkGameInstance.h"
+#include "net/BaseNetworkGameManager.h"
 #include "net/BaseNetworkGameRule.h"
 #include "net/SimplePhotonNetworkManager.h"
 #include "platform/net/NetworkView.h"
@@ -221,6 +222,12 @@ void UIPhotonGameCreate::UpdateNetworkManager() {
 void UIPhotonGameCreate::ApplyGameRule(BaseNetworkGameRule& rule) {
   M* manager = M::Singleton();
   if (!manager) return;
+  // The game's manager keeps the rule, writes it into the room it makes or hosts and puts the
+  // players in its teams.
+  if (auto* game = dynamic_cast<BaseNetworkGameManager*>(manager)) {
+    game->SetGameRule(&rule);
+    return;
+  }
   manager->SetRoomProperty(ReplicationKeys::CUSTOM_ROOM_GAME_RULE, Value(rule.name()));
   manager->SetRoomProperty(ReplicationKeys::CUSTOM_ROOM_GAME_RULE_BOT_COUNT, Value(rule.botCount));
   manager->SetRoomProperty(ReplicationKeys::CUSTOM_ROOM_GAME_RULE_MATCH_TIME, Value(rule.matchTime));

@@ -72,8 +72,9 @@ class UIPhotonGameCreate : public UIBase {
   std::uint8_t NormalizedMaxPlayer(const std::string& text) const;
 
  protected:
-  // Hands the chosen rule and its limits to the room: queued as the room's rule properties,
-  // which the master client writes once it is inside the room.
+  // Hands the chosen rule and its limits to the room: through SetGameRule of the game's match
+  // manager, else queued as the room's rule properties, which the master client writes once it
+  // is inside the room.
   virtual void ApplyGameRule(BaseNetworkGameRule& rule);
 
   std::vector<BaseNetworkGameRule*> gameRules;

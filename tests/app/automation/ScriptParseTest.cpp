@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <unistd.h>
 
@@ -78,6 +79,34 @@ TEST(ScriptParseTest, ReadsEveryCommandWithItsLineAndArguments) {
   EXPECT_EQ(c[15].line, 19);
 }
 
+TEST(ScriptParseTest, ExpectationsTakeHowLongToWaitAndTargetsTheirScopes) {
+  Script script = Script::Parse(
+      "expect-text Status \"Ready\"\n"
+      "expect-text \"TeamAList > PlayerRow[Ann Lee] > PlayerState\" \"Ready\" 20\n"
+      "expect-match Count \"Matching\\\\.{3}\\\\s+00:0[2-9]\" 4.5\n"
+      "expect-visible RoomRow 0\n"
+      "expect-hidden Dialog 3\n"
+      "expect-scene MapMeadow 15\n",
+      "wait.script");
+  const std::vector<ScriptCommand>& c = script.commands();
+  ASSERT_EQ(c.size(), 6u);
+  EXPECT_DOUBLE_EQ(c[0].seconds, ScriptCommand::kDefaultWaitSeconds);
+  EXPECT_EQ(c[0].targetPath, std::vector<std::string>{"Status"});
+  EXPECT_DOUBLE_EQ(c[1].seconds, 20);
+  EXPECT_EQ(c[1].target, "TeamAList > PlayerRow[Ann Lee] > PlayerState");
+  EXPECT_EQ(c[1].targetPath, (std::vector<std::string>{"TeamAList", "PlayerRow[Ann Lee]", "PlayerState"}));
+  EXPECT_EQ(c[2].kind, Kind::ExpectMatch);
+  EXPECT_EQ(c[2].text, "Matching\\.{3}\\s+00:0[2-9]");
+  EXPECT_TRUE(std::regex_match("Matching...\n 00:03", c[2].pattern));
+  EXPECT_FALSE(std::regex_match("Matching...\n 00:01", c[2].pattern));
+  EXPECT_DOUBLE_EQ(c[2].seconds, 4.5);
+  EXPECT_DOUBLE_EQ(c[3].seconds, 0);
+  EXPECT_DOUBLE_EQ(c[4].seconds, 3);
+  EXPECT_EQ(c[5].kind, Kind::ExpectScene);
+  EXPECT_EQ(c[5].text, "MapMeadow");
+  EXPECT_DOUBLE_EQ(c[5].seconds, 15);
+}
+
 TEST(ScriptParseTest, AnEmptyScriptHasNoCommands) {
   EXPECT_TRUE(Script::Parse("", "a").commands().empty());
   EXPECT_TRUE(Script::Parse("# only a comment\n\n   \n", "a").commands().empty());
@@ -139,7 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect-text Status \"a\\tb\"", 1, "unknown escape \\t"},
         BadLine{"expect-text Status \"a\"b", 1, "a blank must follow the quoted argument"},
         BadLine{"click Sound\"settings\"", 1, "a quote inside the word starting at column 7"},
-        BadLine{"expect-visible", 1, "usage: expect-visible TARGET"},
+        BadLine{"expect-visible", 1, "usage: expect-visible TARGET [SECONDS]"},
+        BadLine{"expect-visible Row soon", 1, "SECONDS must be a number, not \"soon\""},
+        BadLine{"expect-hidden Row -2", 1, "SECONDS must not be negative"},
+        BadLine{"expect-text Status \"a\" 1 2", 1, "usage: expect-text TARGET \"text\" [SECONDS] (got 4 arguments)"},
+        BadLine{"expect-match Status \"(open\"", 1, "pattern \"(open\" is not a regular expression"},
+        BadLine{"expect-scene", 1, "usage: expect-scene NAME [SECONDS]"},
+        BadLine{"expect-scene \"\" 3", 1, "NAME is empty"},
+        BadLine{"click \"Lists >  > Row\"", 1, "TARGET \"Lists >  > Row\" has an empty part"},
+        BadLine{"expect-visible \" > Row\"", 1, "has an empty part"},
         BadLine{"screenshot", 1, "usage: screenshot FILE"},
         BadLine{"screenshot \"\"", 1, "FILE is empty"},
         BadLine{"wait 1\nquit now", 2, "usage: quit (got 1 argument)"}));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/automation/ScriptRunner.h"
@@ -12,6 +13,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/PhysicalInput.h"
 #include "platform/ui/Button.h"
@@ -205,7 +208,7 @@ TEST_F(ScriptRunnerTest, AFailedExpectationStopsWithTheLineTheExpectedAndTheActu
       "click PlayButton\n");
   EXPECT_TRUE(r.finished());
   EXPECT_EQ(r.exitCode(), ScriptRunner::kFailureExitCode);
-  EXPECT_EQ(r.error(), "test.script:3: expect-text \"Status\": expected \"Done\", actual \"Ready\"");
+  EXPECT_EQ(r.error(), "test.script:3: expect-text \"Status\": expected \"Done\", actual \"Ready\" (waited 2 s)");
   EXPECT_TRUE(runtime.log().Contains(LogLevel::Error, r.error()));
   EXPECT_TRUE(runtime.quitRequested());
   EXPECT_EQ(clicks, 0) << "the lines after a failure do not run";
@@ -468,6 +471,67 @@ TEST_F(ScriptRunnerTest, StartingTwiceIsRefusedAndARunnerGoneStopsDriving) {
   runtime.Frames(300, kFrame);  // its hook is gone with it
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(runtime.quitRequested());
+}
+
+TEST_F(ScriptRunnerTest, AnExpectationWaitsUpToItsSecondsForWhatItExpects) {
+  struct Case {
+    std::string line;
+    bool passes;
+    std::string error;  // of a failure
+  };
+  // The label changes 3 s into the run.
+  for (const Case& c : {Case{"expect-text Status \"Later\" 5", true, ""},
+                        Case{"expect-match Status \"L[a-z]+r\" 5", true, ""},
+                        Case{"expect-text Status \"Later\" 1", false,
+                             "test.script:1: expect-text \"Status\": expected \"Later\", actual \"Ready\" (waited 1 s)"},
+                        Case{"expect-match Status \"Late\" 5", false,
+                             "test.script:1: expect-match \"Status\": expected a match of \"Late\", actual \"Later\" (waited 5 s)"}}) {
+    status->setText("Ready");
+    Begin(c.line + "\n");
+    runtime.Frames(60, kFrame);
+    if (c.passes) EXPECT_FALSE(runner->finished()) << c.line;
+    status->setText("Later");
+    FramesToFinish();
+    EXPECT_EQ(runner->exitCode(), c.passes ? 0 : ScriptRunner::kFailureExitCode) << c.line;
+    EXPECT_EQ(runner->error(), c.error) << c.line;
+  }
+}
+
+TEST_F(ScriptRunnerTest, AScopedTargetIsLookedForBelowItsScopesAndARowByTheTextItShows) {
+  // Two rows of the same make, told apart by the name each shows.
+  for (auto [name, state, y] : {std::tuple{"Ann", "Ready", -250.0f}, std::tuple{"Bob", "Not Ready", -300.0f}}) {
+    RectTransform* row = Element("PlayerRow", {0, y}, {400, 40}, Element("Team", {0, 0}, {0, 0}));
+    Label("PlayerName", name, {-100, 0}, row);
+    Label("PlayerState", state, {100, 0}, row);
+  }
+  EXPECT_EQ(Run("expect-text \"PlayerRow[Ann] > PlayerState\" \"Ready\"\n"
+                "expect-text \"Team > PlayerRow[Bob] > PlayerState\" \"Not Ready\"\n"
+                "expect-visible \"PlayerRow > Bob\"\n")
+                .exitCode(),
+            0)
+      << runner->error();
+  // A widget that exists elsewhere is not found below a scope that does not hold it.
+  ScriptRunner& r = Run("expect-visible \"PlayerRow[Ann] > Status\" 0.5\n");
+  EXPECT_EQ(r.exitCode(), ScriptRunner::kFailureExitCode);
+  EXPECT_EQ(r.error(), "test.script:1: widget \"PlayerRow[Ann] > Status\" is not visible (waited 0.5 s)");
+  EXPECT_EQ(Run("click \"PlayerRow[Bob] > Play\"\n").exitCode(), ScriptRunner::kFailureExitCode);
+  EXPECT_EQ(Run("expect-hidden \"PlayerRow[Cyd]\"\n").error(),
+            "test.script:1: widget \"PlayerRow[Cyd]\" does not exist, shown or hidden");
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ScriptRunnerTest, ExpectSceneWaitsForTheSceneToBeTheActiveOne) {
+  runtime.scenes().Register("Arena", [](Scene&) {});
+  std::string before = runtime.scenes().activeScene().name();
+  Begin("expect-scene Arena 3\n");
+  runtime.Frames(20, kFrame);
+  EXPECT_FALSE(runner->finished());
+  runtime.scenes().LoadScene("Arena");
+  FramesToFinish();
+  EXPECT_EQ(runner->exitCode(), 0) << runner->error();
+  ScriptRunner& r = Run("expect-scene Menu 0.5\n");
+  EXPECT_EQ(r.error(), "test.script:1: the scene is \"Arena\", not \"Menu\" (waited 0.5 s)");
+  EXPECT_NE(before, "Arena");
 }
 
 }  // namespace

@@ -435,6 +435,33 @@ TEST(LobbyConnect, UnreachableServerIsReportedInWordsAndTheDisconnectedPanelStay
   EXPECT_FALSE(Active(GameObject::Find("ConnectingIndicator")));
 }
 
+TEST(LobbyConnect, StatisticsNameTheServerConnectedToDirectlyAndSayOfflineWithoutOne) {
+  RoomScenario world;
+  LobbyPeer online(world, "Online");
+  LobbyPeer offline(world, "Offline");
+  auto label = [](const char* name) { return GameObject::Find(name)->GetComponent<Text>()->text(); };
+  world.ConnectToLobby(online.peer);
+  {
+    auto s = offline.Scope();
+    offline.screens.browser->OnClickPlayOffline();
+  }
+  ASSERT_TRUE(world.StepUntil([&] {
+    auto s = online.Scope();
+    return online.peer.net().ping() >= 0 && label("StatsPing") != "-- ms";
+  }));
+  {
+    auto s = online.Scope();
+    EXPECT_EQ(label("StatsRegion"), "Connected to master:5055");
+    EXPECT_EQ(label("StatsPing"), std::to_string(online.peer.net().ping()) + " ms");
+  }
+  // Offline play shows the connected panel, but there is no server to name or to ping.
+  world.Step(2);
+  auto s = offline.Scope();
+  ASSERT_TRUE(offline.screens.browser->uiConnected->IsVisible());
+  EXPECT_EQ(label("StatsRegion"), "Offline");
+  EXPECT_EQ(label("StatsPing"), "-- ms");
+}
+
 TEST(LobbyConnect, RegionsAreListedWithTheConnectedOneMarkedAndStatisticsShown) {
   RoomScenario world;
   LobbyPeer p(world, "Solo");
