@@ -166,15 +166,18 @@ OnScreenControls OnScreenControls::Build() {
   out.saveButton = TextButton("LayoutSave", barRect, {0.5f, 0.5f}, {-190, 0}, {170, 48}, "Save");
   out.resetButton = TextButton("LayoutReset", barRect, {0.5f, 0.5f}, {0, 0}, {170, 48}, "Reset");
   out.doneButton = TextButton("LayoutDone", barRect, {0.5f, 0.5f}, {190, 0}, {170, 48}, "Done");
-  Image* sliders = Panel("LayoutSliders", root, {0.5f, 1}, {0, -150}, {600, 120}, kPanelColor);
+  Image* sliders = Panel("LayoutSliders", root, {0.5f, 1}, {0, -165}, {600, 150}, kPanelColor);
   RectTransform* slidersRect = sliders->GetComponent<RectTransform>();
-  out.scaleSlider = LabelledSlider("LayoutScale", slidersRect, {0, 25}, "Size");
-  out.alphaSlider = LabelledSlider("LayoutAlpha", slidersRect, {0, -25}, "Opacity");
+  RectTransform* selectedRect = Element("LayoutSelectedArea", slidersRect, {0.5f, 0.5f}, {0, 50}, {560, 34});
+  Text* selected = Label("LayoutSelected", selectedRect, "", 20);
+  out.scaleSlider = LabelledSlider("LayoutScale", slidersRect, {0, 5}, "Size");
+  out.alphaSlider = LabelledSlider("LayoutAlpha", slidersRect, {0, -45}, "Opacity");
 
   out.manager = root->gameObject()->AddComponentWith<MobileInputConfigManager>([&](MobileInputConfigManager& m) {
     m.uiRoot = sliders->gameObject();
     m.scaleSlider = out.scaleSlider;
     m.alphaSlider = out.alphaSlider;
+    m.textSelected = selected;
   });
   out.editBar->SetActive(false);
 

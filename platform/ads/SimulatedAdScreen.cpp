@@ -5,6 +5,8 @@
 
 #include "platform/ads/SimulatedAdsProvider.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/PersistentSingleton.h"
+#include "platform/engine/Runtime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -33,14 +35,19 @@ Text* Label(const std::string& name, Transform* parent, const std::string& text,
   return label;
 }
 
+SimulatedAdsProvider* SimulatedProvider() { return dynamic_cast<SimulatedAdsProvider*>(&AdsClient::Current()); }
+
 SimulatedAdsProvider* ShowingProvider() {
-  auto* provider = dynamic_cast<SimulatedAdsProvider*>(&AdsClient::Current());
+  SimulatedAdsProvider* provider = SimulatedProvider();
   return provider && provider->isShowing() ? provider : nullptr;
 }
 
 }  // namespace
 
+SimulatedAdScreen* SimulatedAdScreen::Singleton() { return PersistentSingleton<SimulatedAdScreen>::Get(); }
+
 void SimulatedAdScreen::Awake() {
+  if (!PersistentSingleton<SimulatedAdScreen>::Claim(this)) return;
   GameObject* canvas = GameObject::Create("SimulatedAdCanvas", transform());
   canvas->AddComponent<RectTransform>();
   canvas->AddComponent<Canvas>()->setSortingOrder(kSortingOrder);
@@ -68,6 +75,13 @@ void SimulatedAdScreen::Awake() {
 
 void SimulatedAdScreen::Update() {
   if (!_cover) return;
+  if (!Runtime::Current().options().headless) {
+    // Set before a show starts: the provider times an ad from its Show call.
+    SimulatedAdsProvider* simulated = SimulatedProvider();
+    if (simulated && !simulated->isShowing() && simulated->showDuration() < windowedShowDuration) {
+      simulated->setShowDuration(windowedShowDuration);
+    }
+  }
   SimulatedAdsProvider* provider = ShowingProvider();
   _cover->SetActive(provider != nullptr);
   if (provider && _countdown) {
