@@ -6,6 +6,7 @@
 namespace gb {
 
 class GameObject;
+class RectTransform;
 class Text;
 
 // The full-screen stand-in for an ad of the simulated provider: while the current ads client
@@ -36,6 +37,7 @@ class SimulatedAdScreen : public Component {
  private:
   Ref<GameObject> _cover;
   Ref<Text> _countdown;
+  Ref<RectTransform> _progress;  // the bar's fill, as wide as the part of the ad shown
 };
 
 }  // namespace gb
