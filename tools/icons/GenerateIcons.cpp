@@ -1,16 +1,18 @@
 // Draws the item pictures of the game (content/pictures/icons/*.png): a rounded tile in the
 // colour of the item's kind with the item drawn on it. Usage: gb_generate_icons <output folder>.
 
+#include <png.h>
+
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/render/PngWriter.h"
 #include "tools/icons/IconCanvas.h"
 
 namespace gb::icons {
@@ -461,6 +463,20 @@ void VictoryFireworks(IconCanvas& c) {
   Burst(c, {84, 92}, 16, {1.0f, 0.85f, 0.25f, 1});
 }
 
+// Writes 8-bit RGBA as a PNG file with libpng; throws naming the path on failure.
+void WritePng(const std::filesystem::path& path, int size, const std::vector<std::uint8_t>& rgba) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(size);
+  png.height = static_cast<png_uint_32>(size);
+  png.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr)) {
+    std::string why = png.message;
+    png_image_free(&png);
+    throw std::runtime_error("Could not write the picture " + path.string() + ": " + why);
+  }
+}
+
 struct Icon {
   const char* name;
   void (*draw)(IconCanvas&);
@@ -496,7 +512,7 @@ int main(int argc, char** argv) {
     for (const gb::icons::Icon& icon : gb::icons::Icons()) {
       gb::icons::IconCanvas canvas(gb::icons::kSize);
       icon.draw(canvas);
-      gb::PngWriter::Write(folder / (std::string(icon.name) + ".png"), canvas.ToPixels());
+      gb::icons::WritePng(folder / (std::string(icon.name) + ".png"), gb::icons::kSize, canvas.ToRgba());
       std::printf("%s\n", (folder / (std::string(icon.name) + ".png")).c_str());
     }
   } catch (const std::exception& error) {

@@ -129,12 +129,12 @@ void IconCanvas::FillOutlined(const Shape& shape, const Paint& paint, Rgba outli
   Fill(shape, paint);
 }
 
-PixelBuffer IconCanvas::ToPixels() const {
-  PixelBuffer out(_size, _size, 4);
+std::vector<std::uint8_t> IconCanvas::ToRgba() const {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(_size) * _size * 4);
   for (int y = 0; y < _size; ++y) {
     for (int x = 0; x < _size; ++x) {
       const Rgba& s = _pixels[static_cast<std::size_t>(y) * _size + x];
-      std::uint8_t* p = out.At(x, y);
+      std::uint8_t* p = &out[(static_cast<std::size_t>(y) * _size + x) * 4];
       auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
       float inv = s.a > 0 ? 1 / s.a : 0;
       p[0] = byte(s.r * inv);

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
-
-#include "platform/render/PixelBuffer.h"
 
 namespace gb::icons {
 
@@ -51,8 +50,8 @@ class IconCanvas {
   void Fill(const Shape& shape, const Paint& paint, float opacity = 1);
   // Fills the shape with a dark rim of `width` pixels around it, then its paint.
   void FillOutlined(const Shape& shape, const Paint& paint, Rgba outline, float width);
-  // Straight-alpha 8-bit RGBA rows from the top.
-  PixelBuffer ToPixels() const;
+  // Straight-alpha 8-bit RGBA, rows from the top.
+  std::vector<std::uint8_t> ToRgba() const;
 
  private:
   int _size;
