@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/engine/Log.h"
@@ -81,7 +82,7 @@ class PicturesTest : public ::testing::Test {
   }
   ~PicturesTest() override { std::filesystem::remove_all(folder); }
 
-  int LinesWith(const std::string& fragment) const {
+  int LinesWith(const std::string& fragment) {
     int n = 0;
     for (const auto& entry : rt.log().recent()) n += entry.text.find(fragment) != std::string::npos ? 1 : 0;
     return n;
@@ -115,8 +116,9 @@ TEST_F(PicturesTest, AMissingOrBrokenPictureIsReportedOnceByName) {
 TEST_F(PicturesTest, NamesStayInsideThePictureFolder) {
   std::filesystem::path outside = folder.parent_path() / "outside.png";
   PngWriter::Write(outside, Checker(2, 2, 4));
-  for (std::string name : {"../outside", "icons/../../outside", (folder.parent_path() / "outside").string(),
-                           std::string("icons\\good"), std::string(""), std::string("./icons/good")}) {
+  const std::vector<std::string> names = {"../outside", "icons/../../outside", (folder.parent_path() / "outside").string(),
+                                         "icons\\good", "", "./icons/good"};
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(Pictures::PathOf(name).empty());
     EXPECT_EQ(Pictures::Find(name), nullptr);
