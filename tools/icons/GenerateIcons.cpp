@@ -1,5 +1,6 @@
-// Draws the item pictures of the game (content/pictures/icons/*.png): a rounded tile in the
-// colour of the item's kind with the item drawn on it. Usage: gb_generate_icons <output folder>.
+// Draws the game's pictures into a picture folder: the item icons (icons/*.png, a rounded tile
+// in the colour of the item's kind with the item drawn on it) and the on-screen controls
+// (controls/*.png). Usage: gb_generate_icons <picture folder>, e.g. content/pictures.
 
 #include <png.h>
 
@@ -18,7 +19,7 @@
 namespace gb::icons {
 namespace {
 
-constexpr int kSize = 128;
+constexpr float kUnits = 128;  // drawing coordinates across every picture
 constexpr float kPi = std::numbers::pi_v<float>;
 const Rgba kInk{0.10f, 0.09f, 0.13f, 1};
 const Rgba kWhite{1, 1, 1, 1};
@@ -477,23 +478,62 @@ void WritePng(const std::filesystem::path& path, int size, const std::vector<std
   }
 }
 
+// --- on-screen controls (drawn full size, no tile) --------------------------------------------
+
+void JoystickRing(IconCanvas& c) {
+  c.Fill(Circle({64, 64}, 62), Gradient({64, 2}, {0.10f, 0.12f, 0.20f, 0.55f}, {64, 126}, {0.04f, 0.05f, 0.09f, 0.65f}));
+  c.Fill(Subtract(Circle({64, 64}, 62), Circle({64, 64}, 57)), Solid(kWhite), 0.55f);
+  // Four arrows toward the directions it walks.
+  for (int i = 0; i < 4; ++i) {
+    float a = kPi / 2 * static_cast<float>(i);
+    auto at = [a](float along, float across) {
+      return Point{64 + std::cos(a) * along - std::sin(a) * across, 64 + std::sin(a) * along + std::cos(a) * across};
+    };
+    c.Fill(Polygon({at(52, 0), at(42, -8), at(42, 8)}), Solid(kWhite), 0.7f);
+  }
+}
+
+void JoystickHandle(IconCanvas& c) {
+  c.Fill(Circle({64, 68}, 60), Solid({0, 0, 0, 1}), 0.3f);
+  c.FillOutlined(Circle({64, 62}, 56), Gradient({40, 10}, kWhite, {88, 118}, {0.72f, 0.76f, 0.85f, 1}), {0.3f, 0.34f, 0.45f, 1}, 3);
+  c.Fill(Subtract(Circle({64, 62}, 40), Circle({64, 62}, 34)), Solid({0.55f, 0.6f, 0.72f, 1}), 0.6f);
+  Highlight(c, {48, 36}, 18, 9, 0.6f);
+}
+
+void BombButton(IconCanvas& c) {
+  Rgba red{0.90f, 0.30f, 0.18f, 1};
+  c.Fill(Circle({64, 68}, 60), Solid({0, 0, 0, 1}), 0.3f);
+  c.FillOutlined(Circle({64, 62}, 56), Lit(red, {30, 10}, {98, 118}), {0.45f, 0.1f, 0.05f, 1}, 3);
+  c.Fill(Subtract(Circle({64, 62}, 56), Circle({64, 62}, 50)), Solid(kWhite), 0.35f);
+  // A bomb glyph above the button's label.
+  c.Fill(Segment({72, 28}, {80, 20}, 3.5f), Solid({1.0f, 0.85f, 0.5f, 1}));
+  c.Fill(Star({82, 18}, 6, 7, 3), Solid({1.0f, 0.9f, 0.4f, 1}));
+  c.Fill(RoundedBox({69, 32}, 6, 4, 2), Solid({0.2f, 0.2f, 0.22f, 1}));
+  c.Fill(Circle({64, 44}, 14), Solid({0.14f, 0.14f, 0.17f, 1}));
+  c.Fill(Ellipse({59, 39}, 4, 2.5f), Solid(kWhite), 0.5f);
+}
+
 struct Icon {
   const char* name;
   void (*draw)(IconCanvas&);
+  int size = 128;  // pixels
 };
 
 const std::vector<Icon>& Icons() {
   static const std::vector<Icon> icons = {
-      {"character_scout", Scout},       {"character_brawler", Brawler},   {"character_runner", Runner},
-      {"character_titan", Titan},       {"character_phantom", Phantom},   {"head_round", HeadRound},
-      {"head_cube", HeadCube},          {"head_helmet", HeadHelmet},      {"head_cat", HeadCat},
-      {"head_crown", HeadCrown},        {"head_astronaut", HeadAstronaut}, {"bomb_classic", BombClassic},
-      {"bomb_fire", BombFire},          {"bomb_ice", BombIce},            {"bomb_star", BombStar},
-      {"equip_cape", Cape},             {"equip_jetpack", Jetpack},       {"equip_wings", Wings},
-      {"equip_belt", Belt},             {"equip_tail", Tail},             {"equip_satchel", Satchel},
-      {"coin", CoinIcon},               {"gem", GemIcon},                 {"gems_small", GemsSmall},
-      {"gems_large", GemsLarge},        {"coin_pouch", CoinPouch},        {"coin_chest", CoinChest},
-      {"starter_bundle", StarterBundle}, {"golden_name_tag", GoldenNameTag}, {"victory_fireworks", VictoryFireworks},
+      {"icons/character_scout", Scout},       {"icons/character_brawler", Brawler},   {"icons/character_runner", Runner},
+      {"icons/character_titan", Titan},       {"icons/character_phantom", Phantom},   {"icons/head_round", HeadRound},
+      {"icons/head_cube", HeadCube},          {"icons/head_helmet", HeadHelmet},      {"icons/head_cat", HeadCat},
+      {"icons/head_crown", HeadCrown},        {"icons/head_astronaut", HeadAstronaut}, {"icons/bomb_classic", BombClassic},
+      {"icons/bomb_fire", BombFire},          {"icons/bomb_ice", BombIce},            {"icons/bomb_star", BombStar},
+      {"icons/equip_cape", Cape},             {"icons/equip_jetpack", Jetpack},       {"icons/equip_wings", Wings},
+      {"icons/equip_belt", Belt},             {"icons/equip_tail", Tail},             {"icons/equip_satchel", Satchel},
+      {"icons/coin", CoinIcon},               {"icons/gem", GemIcon},                 {"icons/gems_small", GemsSmall},
+      {"icons/gems_large", GemsLarge},        {"icons/coin_pouch", CoinPouch},        {"icons/coin_chest", CoinChest},
+      {"icons/starter_bundle", StarterBundle}, {"icons/golden_name_tag", GoldenNameTag}, {"icons/victory_fireworks", VictoryFireworks},
+      // The controls are drawn large on screen.
+      {"controls/joystick_ring", JoystickRing, 256}, {"controls/joystick_handle", JoystickHandle, 256},
+      {"controls/bomb_button", BombButton, 256},
   };
   return icons;
 }
@@ -508,11 +548,11 @@ int main(int argc, char** argv) {
   }
   std::filesystem::path folder = argv[1];
   try {
-    std::filesystem::create_directories(folder);
     for (const gb::icons::Icon& icon : gb::icons::Icons()) {
-      gb::icons::IconCanvas canvas(gb::icons::kSize);
+      std::filesystem::create_directories((folder / icon.name).parent_path());
+      gb::icons::IconCanvas canvas(icon.size, gb::icons::kUnits);
       icon.draw(canvas);
-      gb::icons::WritePng(folder / (std::string(icon.name) + ".png"), gb::icons::kSize, canvas.ToRgba());
+      gb::icons::WritePng(folder / (std::string(icon.name) + ".png"), icon.size, canvas.ToRgba());
       std::printf("%s\n", (folder / (std::string(icon.name) + ".png")).c_str());
     }
   } catch (const std::exception& error) {

@@ -105,13 +105,14 @@ Paint Gradient(Point a, Rgba from, Point b, Rgba to) {
   };
 }
 
-IconCanvas::IconCanvas(int size) : _size(size), _pixels(static_cast<std::size_t>(size) * size, Rgba{0, 0, 0, 0}) {}
+IconCanvas::IconCanvas(int size, float units)
+    : _size(size), _scale(static_cast<float>(size) / units), _pixels(static_cast<std::size_t>(size) * size, Rgba{0, 0, 0, 0}) {}
 
 void IconCanvas::Fill(const Shape& shape, const Paint& paint, float opacity) {
   for (int y = 0; y < _size; ++y) {
     for (int x = 0; x < _size; ++x) {
-      Point p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-      float coverage = std::clamp(0.5f - shape(p), 0.0f, 1.0f);
+      Point p{(static_cast<float>(x) + 0.5f) / _scale, (static_cast<float>(y) + 0.5f) / _scale};
+      float coverage = std::clamp(0.5f - shape(p) * _scale, 0.0f, 1.0f);
       if (coverage <= 0) continue;
       Rgba c = paint(p);
       float a = std::clamp(c.a * coverage * opacity, 0.0f, 1.0f);

@@ -41,11 +41,11 @@ Paint Gradient(Point a, Rgba from, Point b, Rgba to);
 Rgba Mix(Rgba a, Rgba b, float t);
 Rgba Shade(Rgba colour, float factor);  // rgb × factor, clamped
 
-// A square RGBA picture that shapes are painted onto, anti-aliased by their edge distance and
-// blended over what is there.
+// A square RGBA picture of `size` pixels that shapes are painted onto, in coordinates from 0 to
+// `units` across, anti-aliased by their edge distance and blended over what is there.
 class IconCanvas {
  public:
-  explicit IconCanvas(int size);
+  IconCanvas(int size, float units);
   int size() const { return _size; }
   void Fill(const Shape& shape, const Paint& paint, float opacity = 1);
   // Fills the shape with a dark rim of `width` pixels around it, then its paint.
@@ -55,6 +55,7 @@ class IconCanvas {
 
  private:
   int _size;
+  float _scale;  // pixels per unit
   std::vector<Rgba> _pixels;  // premultiplied
 };
 
