@@ -1,10 +1,13 @@
 #include "input/MobileInputConfigManager.h"
 
+#include <cmath>
+
 #include "input/MobileInputConfig.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace gb {
 
@@ -30,6 +33,7 @@ void MobileInputConfigManager::SelectMobileInput(MobileInputConfig* input) {
     return;
   }
   if (uiRoot) uiRoot->SetActive(true);
+  _selected.Reset(input);
   Ref<MobileInputConfig> target(input);
   if (Slider* slider = scaleSlider.get()) {
     slider->onValueChanged.RemoveAllListeners();
@@ -53,6 +57,20 @@ void MobileInputConfigManager::SelectMobileInput(MobileInputConfig* input) {
 
 void MobileInputConfigManager::DeselectMobileInput() {
   if (uiRoot) uiRoot->SetActive(false);
+  _selected.Reset(nullptr);
+}
+
+std::string MobileInputConfigManager::Describe(const MobileInputConfig& input) {
+  Vec2 at = input.CurrentPosition();
+  return "Position " + std::to_string(std::lround(at.x)) + ", " + std::to_string(std::lround(at.y)) + " \u00b7 Size " +
+         std::to_string(std::lround(input.CurrentScale() * 100)) + "%";
+}
+
+void MobileInputConfigManager::Update() {
+  if (Text* text = textSelected.get()) {
+    MobileInputConfig* input = _selected.get();
+    text->setText(input ? Describe(*input) : "");
+  }
 }
 
 void MobileInputConfigManager::LoadConfig() {

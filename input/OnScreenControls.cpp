@@ -27,9 +27,18 @@ namespace gb {
 namespace {
 
 constexpr Vec4 kPadColor{0, 0, 0, 0};  // takes the presses, not drawn
+// The controls' pictures are drawn as they are; the colours stand in for a missing picture.
 constexpr Vec4 kRingColor{0.08f, 0.10f, 0.16f, 0.45f};
 constexpr Vec4 kHandleColor{0.95f, 0.95f, 0.98f, 0.85f};
 constexpr Vec4 kBombColor{0.90f, 0.30f, 0.18f, 0.9f};
+constexpr Vec4 kPictureColor{1, 1, 1, 0.92f};
+
+// Shows `picture` on the image, or its present colour when the picture cannot be loaded.
+void UsePicture(Image* image, const std::string& picture) {
+  image->setPlaceholderColor(image->color());
+  image->setColor(kPictureColor);
+  image->setTexture(picture);
+}
 constexpr Vec4 kPanelColor{0.08f, 0.10f, 0.16f, 0.92f};
 constexpr Vec4 kButtonColor{0.95f, 0.55f, 0.15f, 1};
 constexpr Vec4 kTrackColor{0.25f, 0.28f, 0.36f, 1};
@@ -136,8 +145,10 @@ OnScreenControls OnScreenControls::Build() {
   RectTransform* padRect = pad->GetComponent<RectTransform>();
   Image* ring = Panel("MoveJoystickRing", padRect, {0.5f, 0.5f}, {0, 0}, {220, 220}, kRingColor);
   ring->setRaycastTarget(false);
+  UsePicture(ring, "controls/joystick_ring");
   Image* handle = Panel("MoveJoystickHandle", padRect, {0.5f, 0.5f}, {0, 0}, {96, 96}, kHandleColor);
   handle->setRaycastTarget(false);
+  UsePicture(handle, "controls/joystick_handle");
   handle->gameObject()->AddComponent<CanvasGroup>();
   out.joystick = padObject->AddComponentWith<MobileMovementJoystick>([&](MobileMovementJoystick& j) {
     j.movementRange = 110;
@@ -152,7 +163,11 @@ OnScreenControls OnScreenControls::Build() {
   const Vec2 bombAt{-170, 170};
   Image* bomb = Panel("BombButton", root, {1, 0}, bombAt, {160, 160}, kBombColor);
   AddConfig(bomb->gameObject(), "TOUCH_BOMB_BUTTON", bombAt);
-  Label("BombButtonLabel", bomb->GetComponent<RectTransform>(), "BOMB", 30);
+  UsePicture(bomb, "controls/bomb_button");
+  // Below the bomb drawn on the button.
+  Label("BombButtonLabel", bomb->GetComponent<RectTransform>(), "BOMB", 28)
+      ->GetComponent<RectTransform>()
+      ->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -20}, {0, 0});
   out.bombButton = bomb->gameObject()->AddComponentWith<MobileInputButton>([](MobileInputButton& b) {
     b.keyName = "Fire1";
   });
@@ -166,15 +181,18 @@ OnScreenControls OnScreenControls::Build() {
   out.saveButton = TextButton("LayoutSave", barRect, {0.5f, 0.5f}, {-190, 0}, {170, 48}, "Save");
   out.resetButton = TextButton("LayoutReset", barRect, {0.5f, 0.5f}, {0, 0}, {170, 48}, "Reset");
   out.doneButton = TextButton("LayoutDone", barRect, {0.5f, 0.5f}, {190, 0}, {170, 48}, "Done");
-  Image* sliders = Panel("LayoutSliders", root, {0.5f, 1}, {0, -150}, {600, 120}, kPanelColor);
+  Image* sliders = Panel("LayoutSliders", root, {0.5f, 1}, {0, -165}, {600, 150}, kPanelColor);
   RectTransform* slidersRect = sliders->GetComponent<RectTransform>();
-  out.scaleSlider = LabelledSlider("LayoutScale", slidersRect, {0, 25}, "Size");
-  out.alphaSlider = LabelledSlider("LayoutAlpha", slidersRect, {0, -25}, "Opacity");
+  RectTransform* selectedRect = Element("LayoutSelectedArea", slidersRect, {0.5f, 0.5f}, {0, 50}, {560, 34});
+  Text* selected = Label("LayoutSelected", selectedRect, "", 20);
+  out.scaleSlider = LabelledSlider("LayoutScale", slidersRect, {0, 5}, "Size");
+  out.alphaSlider = LabelledSlider("LayoutAlpha", slidersRect, {0, -45}, "Opacity");
 
   out.manager = root->gameObject()->AddComponentWith<MobileInputConfigManager>([&](MobileInputConfigManager& m) {
     m.uiRoot = sliders->gameObject();
     m.scaleSlider = out.scaleSlider;
     m.alphaSlider = out.alphaSlider;
+    m.textSelected = selected;
   });
   out.editBar->SetActive(false);
 

@@ -52,7 +52,14 @@ namespace gb {
   X(PFNGLREADBUFFERPROC, ReadBuffer)                                  \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                                \
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                        \
-  X(PFNGLFINISHPROC, Finish)
+  X(PFNGLFINISHPROC, Finish)                                          \
+  X(PFNGLGENTEXTURESPROC, GenTextures)                                \
+  X(PFNGLBINDTEXTUREPROC, BindTexture)                                \
+  X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                  \
+  X(PFNGLTEXPARAMETERIPROC, TexParameteri)                            \
+  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                          \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv)                                \
+  X(PFNGLDELETETEXTURESPROC, DeleteTextures)
 
 struct GlApi {
 #define GB_GL_DECLARE(type, name) type name = nullptr;

@@ -491,7 +491,7 @@ Renderer::Renderer() : _gpu(std::make_unique<Gpu>()) {
   for (int k = 0; k < kKindCount; ++k) g.Upload(g.meshes[k], MeshFactory::ForKind(static_cast<Shape::Kind>(k)));
   g.Upload(g.meshes[kQuadMesh], MeshFactory::GroundQuad());
   g.gl.GenBuffers(1, &g.instanceBuffer);
-  g.ui = std::make_unique<UiPainter>();
+  g.ui = std::make_unique<UiPainter>(g.gl);
   const auto* version = reinterpret_cast<const char*>(g.gl.GetString(GL_VERSION));
   const auto* device = reinterpret_cast<const char*>(g.gl.GetString(GL_RENDERER));
   Log::Info(std::string("Renderer ready: OpenGL ") + (version ? version : "?") + " on " + (device ? device : "?"));

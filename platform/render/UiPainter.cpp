@@ -3,6 +3,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include <cstdint>
+
 #include "platform/render/RenderError.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiFont.h"
@@ -29,7 +31,7 @@ ImU32 Color(const Vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c
 
 }  // namespace
 
-UiPainter::UiPainter() {
+UiPainter::UiPainter(const GlApi& gl) : _textures(gl) {
   ImFontAtlas* atlas = UiFont::atlas();
   ImGuiContext* previous = ImGui::GetCurrentContext();
   _context = ImGui::CreateContext(atlas);
@@ -68,9 +70,15 @@ void UiPainter::Draw(const UiDrawList& list, Vec2 screenSize) {
     ImVec2 max(command.rect.x + command.rect.width, command.rect.y + command.rect.height);
     switch (command.kind) {
       case UiDrawCommand::Kind::Rect:
-      case UiDrawCommand::Kind::Image:
-        // Textures are not loaded yet: an image shows as its tinted rectangle.
         draw->AddRectFilled(min, max, Color(command.color));
+        break;
+      case UiDrawCommand::Kind::Image:
+        if (GLuint texture = _textures.Get(command.texture)) {
+          draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)), min, max, ImVec2(0, 0),
+                         ImVec2(1, 1), Color(command.color));
+        } else {
+          draw->AddRectFilled(min, max, Color(command.placeholder));
+        }
         break;
       case UiDrawCommand::Kind::Text: {
         const std::string& text = command.run.text;

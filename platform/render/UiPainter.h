@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/engine/Math.h"
+#include "platform/render/GlApi.h"
+#include "platform/render/TextureCache.h"
 
 struct ImGuiContext;
 
@@ -10,10 +14,11 @@ class UiDrawList;
 
 // Draws a UiDrawList with Dear ImGui's draw lists and its OpenGL 3 backend, in an ImGui
 // context of its own that shares the UI's font atlas (so text lands where it was measured).
-// Needs a current OpenGL 3.3 context for its whole life.
+// Images draw their pictures from a texture cache of their own. Needs a current OpenGL 3.3
+// context for its whole life; `gl` must outlive it.
 class UiPainter {
  public:
-  UiPainter();
+  explicit UiPainter(const GlApi& gl);
   ~UiPainter();
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
@@ -23,6 +28,7 @@ class UiPainter {
 
  private:
   ImGuiContext* _context = nullptr;
+  TextureCache _textures;
 };
 
 }  // namespace gb

@@ -15,8 +15,8 @@ RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransfor
 
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
 
-Vec4 Graphic::EffectiveColor() const {
-  Vec4 c = _color * _tint;
+Vec4 Graphic::Effective(const Vec4& base) const {
+  Vec4 c = base * _tint;
   c.a *= CanvasGroup::EffectiveAlpha(gameObject());
   return c;
 }

@@ -25,7 +25,9 @@ class Graphic : public Component {
   // The nearest canvas on this object or above it.
   Canvas* canvas() const;
   // color × tint, with the alpha of the enclosing canvas groups.
-  Vec4 EffectiveColor() const;
+  Vec4 EffectiveColor() const { return Effective(_color); }
+  // Any colour of the element as drawn: × tint, with the alpha of the enclosing canvas groups.
+  Vec4 Effective(const Vec4& base) const;
 
   // Appends this element's commands to the list.
   virtual void AppendDrawCommands(UiDrawList& list) const = 0;

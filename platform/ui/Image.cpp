@@ -9,9 +9,14 @@ void Image::AppendDrawCommands(UiDrawList& list) const {
   RectTransform* rect = rectTransform();
   if (!rect) return;
   Vec4 color = EffectiveColor();
-  if (color.a <= 0) return;
   UiDrawCommand command;
   command.kind = _texture.empty() ? UiDrawCommand::Kind::Rect : UiDrawCommand::Kind::Image;
+  if (command.kind == UiDrawCommand::Kind::Image) {
+    command.placeholder = Effective(placeholderColor());
+    if (color.a <= 0 && command.placeholder.a <= 0) return;
+  } else if (color.a <= 0) {
+    return;
+  }
   command.rect = list.ToDrawSpace(rect->worldRect());
   command.color = color;
   command.texture = _texture;

@@ -13,7 +13,8 @@ namespace gb {
 struct UiDrawCommand {
   enum class Kind {
     Rect,      // a filled rectangle of `color`
-    Image,     // `texture` stretched over `rect`, multiplied by `color`; a plain rectangle when no texture
+    Image,     // `texture` stretched over `rect`, multiplied by `color`; a `placeholder` rectangle
+               // when the texture's picture cannot be loaded
     Text,      // `run.text` with its top-left corner at rect.x, rect.y; rect.height is the line height
     PushClip,  // clip later commands to `rect` (already intersected with the enclosing clip)
     PopClip,   // back to the enclosing clip
@@ -21,7 +22,8 @@ struct UiDrawCommand {
   Kind kind = Kind::Rect;
   UiRect rect;            // screen pixels, origin top left, y down
   Vec4 color{1, 1, 1, 1};  // straight (not premultiplied) RGBA, group and tint alpha applied
-  std::string texture;    // Image: texture name as content names it; empty for none
+  std::string texture;    // Image: picture name as content names it; empty for none
+  Vec4 placeholder{1, 1, 1, 1};  // Image: drawn in place of a picture that cannot be loaded
   TextRun run;            // Text: the run; run.size is in screen pixels, run.color == color
 };
 

@@ -13,6 +13,8 @@
 #include "net/MapData.h"
 #include "net/MapLoader.h"
 #include "net/RuleLoader.h"
+#include "platform/content/AssetLibrary.h"
+#include "platform/render/Pictures.h"
 #include "platform/engine/TemplateRegistry.h"
 #include "tests/catalogue/CatalogueFixture.h"
 
@@ -26,6 +28,7 @@ class ShippedContentTest : public test::CatalogueFixture {
     const std::filesystem::path content = std::filesystem::path(GB_SOURCE_DIR) / "content";
     MonetizationSettings monetization = LoadCurrencies(content);
     for (const InGameCurrencySetting& currency : monetization.currencies) currencies.insert(currency.id);
+    currencySettings = monetization.currencies;
     LoadModels(content);
     LoadEntityTemplates(content, monetization.currencies);
     LoadCatalogue(content, monetization.currencies);
@@ -36,6 +39,7 @@ class ShippedContentTest : public test::CatalogueFixture {
   }
 
   std::set<std::string> currencies;  // ids of the shipped currencies
+  std::vector<InGameCurrencySetting> currencySettings;
   std::vector<BaseNetworkGameRule*> rules;
   std::vector<MapData*> maps;
   GameInstance* instance = nullptr;
@@ -57,6 +61,23 @@ TEST_F(ShippedContentTest, EveryKindHasAFreeItemAndEveryLockedItemAPrice) {
       EXPECT_GT(price.amount, 0) << price.id;
     }
   }
+}
+
+TEST_F(ShippedContentTest, EveryItemAndProductHasAPictureThatLoads) {
+  LoadProducts(std::filesystem::path(GB_SOURCE_DIR) / "content", currencySettings);
+  std::vector<BaseProductData*> products = AssetLibrary::Current().All<BaseProductData>();
+  ASSERT_FALSE(products.empty());
+  for (const BaseProductData* product : products) {
+    SCOPED_TRACE(product->name());
+    ASSERT_FALSE(product->iconTexture.empty()) << "no icon";
+    auto picture = Pictures::Find(product->iconTexture);
+    ASSERT_NE(picture, nullptr) << "icon " << product->iconTexture << " does not load";
+    EXPECT_EQ(picture->width, 128);
+    EXPECT_EQ(picture->height, 128);
+  }
+  // The shop's balance labels show the currencies' own pictures.
+  for (const std::string& currency : currencies) EXPECT_NE(Pictures::Find("icons/" + currency), nullptr) << currency;
+  EXPECT_FALSE(rt.log().Contains(LogLevel::Warning, "Picture"));
 }
 
 TEST_F(ShippedContentTest, BotsHaveDistinctNamesAndWearExistingItems) {

@@ -4,8 +4,12 @@
 #include "input/MobileMovementJoystick.h"
 #include "input/MobileSwipeArea.h"
 #include "input/OnScreenControls.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Pictures.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "tests/input/TouchFixture.h"
 
 namespace gb::test {
@@ -83,6 +87,35 @@ TEST_F(OnScreenControlsTest, ALayoutEditedAndSavedIsFoundAgainAfterARestart) {
   Click(controls.saveButton);
   EXPECT_EQ(BombLayout()->CurrentPosition(), home);
   EXPECT_FLOAT_EQ(BombLayout()->CurrentScale(), 1);
+}
+
+TEST_F(OnScreenControlsTest, TheEditorShowsWhereTheSelectedControlIsAndItsSize) {
+  Frame();
+  Text* readout = controls.manager->textSelected.get();
+  ASSERT_NE(readout, nullptr);
+  Click(controls.layoutButton);
+  Frame();
+  EXPECT_EQ(readout->text(), "");  // nothing selected yet
+  const Vec2 home = BombLayout()->CurrentPosition();
+  Drag(controls.bombButton, {-60, 40});
+  controls.scaleSlider->setValue(0.75f);
+  Frame();
+  EXPECT_EQ(readout->text(), "Position " + std::to_string(static_cast<int>(home.x) - 60) + ", " +
+                                 std::to_string(static_cast<int>(home.y) + 40) + " \u00b7 Size 75%");
+  Click(controls.doneButton);
+  Frame();
+  EXPECT_EQ(readout->text(), "");
+}
+
+TEST_F(OnScreenControlsTest, EveryPictureOfTheControlsLoads) {
+  int pictures = 0;
+  for (Image* image : controls.canvas->gameObject()->GetComponentsInChildren<Image>(true)) {
+    if (image->texture().empty()) continue;
+    SCOPED_TRACE(image->gameObject()->name());
+    ++pictures;
+    EXPECT_NE(Pictures::Find(image->texture()), nullptr);
+  }
+  EXPECT_EQ(pictures, 3);  // the joystick's ring and handle, the bomb button
 }
 
 }  // namespace

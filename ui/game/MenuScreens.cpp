@@ -145,10 +145,14 @@ PreviewStage BuildPreviewStage() {
   return stage;
 }
 
-// One row of the selection: caption, back, position label, next.
+// One row of the selection: picture, caption, back, position label, next.
 Text* SelectorRow(RectTransform* panel, const std::string& id, const std::string& caption, float y,
-                  UIMainMenu* menu, void (UIMainMenu::*back)(), void (UIMainMenu::*next)()) {
-  UiFactory::Label(id + "Caption", panel, caption, {-120, y}, {150, 46}, 24, Text::Anchor::MiddleLeft);
+                  UIMainMenu* menu, void (UIMainMenu::*back)(), void (UIMainMenu::*next)(), Ref<Image>& picture) {
+  Image* icon = UiFactory::Panel(id + "Picture", panel, {-166, y}, {52, 52}, {1, 1, 1, 1});
+  icon->setPlaceholderColor(UiFactory::kTrackColor);
+  icon->setRaycastTarget(false);
+  picture.Reset(icon);
+  UiFactory::Label(id + "Caption", panel, caption, {-70, y}, {130, 46}, 24, Text::Anchor::MiddleLeft);
   UiFactory::TextButton(id + "Back", panel, "<", {10, y}, {56, 46})->onClick.AddListener([menu, back] {
     (menu->*back)();
   });
@@ -165,11 +169,12 @@ UIMainMenu* BuildItemSelection(RectTransform* screen, const PreviewStage& stage)
   UiFactory::Label("ItemSelectionTitle", panel, "Your fighter", {0, 195}, {380, 44}, 30);
   auto* menu = screen->gameObject()->AddComponent<UIMainMenu>();
   menu->textSelectCharacter.Reset(SelectorRow(panel, "Character", "Character", 135, menu,
-                                              &UIMainMenu::OnClickBackCharacter, &UIMainMenu::OnClickNextCharacter));
-  menu->textSelectHead.Reset(
-      SelectorRow(panel, "Head", "Head", 75, menu, &UIMainMenu::OnClickBackHead, &UIMainMenu::OnClickNextHead));
-  menu->textSelectBomb.Reset(
-      SelectorRow(panel, "Bomb", "Bomb", 15, menu, &UIMainMenu::OnClickBackBomb, &UIMainMenu::OnClickNextBomb));
+                                              &UIMainMenu::OnClickBackCharacter, &UIMainMenu::OnClickNextCharacter,
+                                              menu->imageSelectCharacter));
+  menu->textSelectHead.Reset(SelectorRow(panel, "Head", "Head", 75, menu, &UIMainMenu::OnClickBackHead,
+                                         &UIMainMenu::OnClickNextHead, menu->imageSelectHead));
+  menu->textSelectBomb.Reset(SelectorRow(panel, "Bomb", "Bomb", 15, menu, &UIMainMenu::OnClickBackBomb,
+                                         &UIMainMenu::OnClickNextBomb, menu->imageSelectBomb));
   UiFactory::Label("NameCaption", panel, "Name", {-120, -50}, {150, 46}, 24, Text::Anchor::MiddleLeft);
   InputField* name = UiFactory::TextField("NameField", panel, "Your name", {90, -50}, {220, 46});
   name->onValueChanged.AddListener([menu](const std::string& text) { menu->OnInputNameChanged(text); });
@@ -198,8 +203,12 @@ void RegisterEquipmentRowTemplate() {
     rect->setSizeDelta({600, 76});
     root->AddComponent<Image>()->setColor(UiFactory::kRowColor);
     auto* row = root->AddComponent<UICustomEquipmentEntry>();
-    row->textTitle.Reset(UiFactory::Label("Title", rect, "", {-90, 14}, {380, 32}, 23, Text::Anchor::MiddleLeft));
-    Text* description = UiFactory::Label("Description", rect, "", {-90, -16}, {380, 28}, 16, Text::Anchor::MiddleLeft);
+    Image* icon = UiFactory::Panel("Icon", rect, {-260, 0}, {60, 60}, {1, 1, 1, 1});
+    icon->setPlaceholderColor(UiFactory::kTrackColor);
+    icon->setRaycastTarget(false);
+    row->iconImage.Reset(icon);
+    row->textTitle.Reset(UiFactory::Label("Title", rect, "", {-50, 14}, {340, 32}, 23, Text::Anchor::MiddleLeft));
+    Text* description = UiFactory::Label("Description", rect, "", {-50, -16}, {340, 28}, 16, Text::Anchor::MiddleLeft);
     description->setColor(UiFactory::kMutedTextColor);
     row->textDescription.Reset(description);
     Button* select = UiFactory::TextButton("Select", rect, "Select", {210, 0}, {150, 50});

@@ -39,32 +39,34 @@ namespace {
 
 constexpr const char* kShopEntryTemplate = "MenuShopEntry";
 
-// A picture stand-in until pictures are loaded: a colour of its own for every texture name.
-Vec4 PictureColor(const std::string& texture) {
-  auto hash = static_cast<std::uint32_t>(MonetizationUtils::MakeHashId(texture));
+// The colour an entry's icon shows while its picture cannot be loaded: one of its own for
+// every product.
+Vec4 ProductColor(const std::string& id) {
+  auto hash = static_cast<std::uint32_t>(MonetizationUtils::MakeHashId(id));
   auto channel = [hash](int shift) { return 0.35f + static_cast<float>((hash >> shift) & 0xff) / 255.0f * 0.55f; };
   return {channel(0), channel(8), channel(16), 1};
 }
 
-// Gives the entry's icon the stand-in colour of its texture, or of the product id when the
-// product has no icon.
-class IconSwatch : public Component {
+// Gives the entry's icon the colour of its product, for a product without a picture or one
+// whose picture is missing.
+class IconPlaceholder : public Component {
  public:
   void Update() override {
     auto* entry = GetComponent<UIProductData>();
     if (!entry || !entry->iconImage) return;
-    std::string key = entry->iconImage->texture();
-    if (key.empty() && entry->productData) key = entry->productData->GetId();
-    if (key != _shown) {
-      _shown = key;
-      entry->iconImage->setColor(key.empty() ? UiFactory::kTrackColor : PictureColor(key));
-    }
+    Image& icon = *entry->iconImage;
+    if (_shown == entry->productData && _texture == icon.texture()) return;
+    _shown = entry->productData;
+    _texture = icon.texture();
+    Vec4 color = _shown ? ProductColor(_shown->GetId()) : UiFactory::kTrackColor;
+    icon.setPlaceholderColor(color);
+    icon.setColor(_texture.empty() ? color : Vec4{1, 1, 1, 1});
   }
 
  private:
-  std::string _shown;
+  const BaseProductData* _shown = nullptr;
+  std::string _texture;
 };
-
 
 // Hides the price label of each currency the product has no price in.
 class PriceLabelsShown : public Component {
@@ -138,8 +140,9 @@ void RegisterShopEntryTemplate() {
     root->AddComponent<Image>()->setColor(UiFactory::kRowColor);
     auto* entry = root->AddComponent<UIInGameProductData>();
 
-    entry->iconImage.Reset(UiFactory::Panel("Icon", rect, {-475, 0}, {64, 64}));
-    root->AddComponent<IconSwatch>();
+    entry->iconImage.Reset(UiFactory::Panel("Icon", rect, {-475, 0}, {72, 72}, {1, 1, 1, 1}));
+    entry->iconImage->setRaycastTarget(false);
+    root->AddComponent<IconPlaceholder>();
     entry->textTitle.Reset(UiFactory::Label("Title", rect, "", {-215, 15}, {420, 32}, 24, Text::Anchor::MiddleLeft));
     Text* description = UiFactory::Label("Description", rect, "", {-215, -18}, {420, 28}, 17, Text::Anchor::MiddleLeft);
     description->setColor(UiFactory::kMutedTextColor);
@@ -235,8 +238,12 @@ UIProductList* ShopScreen::Build(UIBase* shop, UIMainMenu* menu) {
   RectTransform* rect = shop->GetComponent<RectTransform>();
   RegisterShopEntryTemplate();
 
-  float x = 300;
+  float x = 260;
   for (const char* currency : {"coin", "gem"}) {
+    Image* icon = UiFactory::Panel(std::string("BalanceIcon-") + currency, rect, {x + 112, 290}, {36, 36}, {1, 1, 1, 1});
+    icon->setTexture(std::string("icons/") + currency);
+    icon->setPlaceholderColor({0, 0, 0, 0});
+    icon->setRaycastTarget(false);
     Text* balance = UiFactory::Label(std::string("Balance-") + currency, rect, "", {x, 290}, {180, 40}, 24,
                                      Text::Anchor::MiddleRight);
     balance->setColor(UiFactory::kAccentColor);

@@ -14,6 +14,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/model/Animator.h"
 #include "platform/net/NetworkClient.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
@@ -116,6 +117,14 @@ void UIMainMenu::Update() {
   label(textSelectCharacter, _selectCharacter, MaxCharacter());
   label(textSelectHead, _selectHead, MaxHead());
   label(textSelectBomb, _selectBomb, MaxBomb());
+  auto picture = [](const Ref<Image>& image, const ItemData* item) {
+    if (!image) return;
+    image->setTexture(item ? item->iconTexture : "");
+    image->setColor({1, 1, 1, item ? 1.0f : 0.0f});
+  };
+  picture(imageSelectCharacter, characterData);
+  picture(imageSelectHead, headData);
+  picture(imageSelectBomb, bombData);
 
   Animator* animator = characterModel ? characterModel->TempAnimator() : nullptr;
   if (!animator) return;

@@ -13,6 +13,7 @@ class CharacterData;
 class CharacterModel;
 class GameObject;
 class HeadData;
+class Image;
 class InputField;
 class Text;
 class Transform;
@@ -62,6 +63,10 @@ class UIMainMenu : public Component {
   Ref<Text> textSelectCharacter;
   Ref<Text> textSelectHead;
   Ref<Text> textSelectBomb;
+  // Pictures of the character, head and bomb shown, each optional.
+  Ref<Image> imageSelectCharacter;
+  Ref<Image> imageSelectHead;
+  Ref<Image> imageSelectBomb;
   Ref<InputField> inputName;
   Ref<Transform> characterModelTransform;
   Ref<Transform> bombEntityTransform;

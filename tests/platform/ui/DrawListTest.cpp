@@ -61,6 +61,26 @@ TEST_F(DrawListTest, GroupAlphaAndTintApplyAndInvisibleElementsAreLeftOut) {
   EXPECT_TRUE(UiDrawList::Build().empty());
 }
 
+TEST_F(DrawListTest, APictureCarriesItsPlaceholderTintedAndFadedLikeItsColour) {
+  Image* icon = Panel("icon", {0, 0}, {64, 64});
+  icon->setTexture("icons/bomb");
+  icon->setTintColor({0.5f, 1, 1, 1});
+  auto* group = icon->gameObject()->AddComponent<CanvasGroup>();
+  group->setAlpha(0.5f);
+  UiDrawList list = UiDrawList::Build();
+  ASSERT_EQ(list.commands().size(), 1u);
+  EXPECT_EQ(list.commands()[0].placeholder, Vec4(0.5f, 1, 1, 0.5f));  // none set: the colour
+
+  icon->setPlaceholderColor({0.2f, 0.4f, 0.6f, 1});
+  icon->setColor({1, 1, 1, 0});  // the picture itself invisible, its placeholder not
+  list = UiDrawList::Build();
+  ASSERT_EQ(list.commands().size(), 1u);
+  EXPECT_EQ(list.commands()[0].kind, Kind::Image);
+  EXPECT_EQ(list.commands()[0].placeholder, Vec4(0.1f, 0.4f, 0.6f, 0.5f));
+  icon->setPlaceholderColor({0.2f, 0.4f, 0.6f, 0});
+  EXPECT_TRUE(UiDrawList::Build().empty());
+}
+
 TEST_F(DrawListTest, MasksClipTheirChildren) {
   Image* viewport = Panel("viewport", {0, 0}, {100, 100});
   viewport->gameObject()->AddComponent<RectMask>();
