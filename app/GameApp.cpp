@@ -20,6 +20,7 @@
 #include "platform/input/PhysicalInput.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStoreError.h"
+#include "platform/render/Pictures.h"
 #include "platform/render/RenderError.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
@@ -109,7 +110,9 @@ int GameApp::Run() {
   try {
     MenuStart start;
     if (_options.opensLobby()) start.lobbyServer = ServerAddress{_options.serverHost, _options.serverPort};
-    RegisterGameScenes(LoadGameContent(ResolveContentFolder(_options.contentDir)), start);
+    const std::filesystem::path content = ResolveContentFolder(_options.contentDir);
+    Pictures::SetFolder(content / "pictures");
+    RegisterGameScenes(LoadGameContent(content), start);
   } catch (const ContentError& e) {
     std::cerr << "gridblast: bad content: " << e.what() << std::endl;
     return ExitCode::kBadContent;

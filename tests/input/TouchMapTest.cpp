@@ -43,6 +43,7 @@ TEST(TouchMapTest, TheJoystickWalksThePlayersCharacter) {
       OnScreenControls::BuildInScenesOtherThan(kMenuSceneName);
       ASSERT_TRUE(OpenMapAfterMenu("MapMeadow"));
       for (int i = 0; i < 300 && !BaseNetworkGameCharacter::Local(); ++i) runtime.Frame(kFrame);
+      runtime.Frames(static_cast<int>(2.0f / kFrame), kFrame);  // the match screen uncovers the map
 
       auto joysticks = runtime.scenes().FindObjectsOfType<MobileMovementJoystick>();
       ASSERT_EQ(joysticks.size(), 1u);  // in the map scene only, once

@@ -139,6 +139,7 @@ void UIPhotonGameCreate::OnMapListChange(int) {
   if (M* manager = M::Singleton()) manager->SetRoomOnlineScene(map->scene);
   if (previewImage) {
     previewImage->setTexture(map->previewImage);
+    previewImage->setPlaceholderColor(map->previewColor);
     previewImage->setColor(map->previewImage.empty() ? map->previewColor : Vec4{1, 1, 1, 1});
   }
   gameRules = map->availableGameRules;
