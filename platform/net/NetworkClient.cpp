@@ -338,9 +338,12 @@ bool NetworkClient::SendRpc(std::int32_t viewId, const std::string& method, Valu
   }
   LocalCall guard(_localCall);
   bool ok = _client->SendRpc(viewId, method, std::move(args), target, targetActor);
-  if (!ok)
-    Log::Warning("[NetworkClient] RPC " + Quoted(method) + " on view " + std::to_string(viewId) +
-                 " not sent: actor " + std::to_string(targetActor) + " is not in the room");
+  if (!ok) {
+    const bool absent = target == RpcTarget::Player && !FindPlayer(targetActor);
+    Log::Warning("[NetworkClient] RPC " + Quoted(method) + " on view " + std::to_string(viewId) + " not sent: " +
+                 (absent ? "actor " + std::to_string(targetActor) + " is not in the room"
+                         : std::string("it is larger than a message")));
+  }
   return ok;
 }
 
