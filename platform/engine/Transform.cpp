@@ -28,7 +28,13 @@ Transform::~Transform() = default;
 
 std::uint64_t Transform::ChangeStamp() { return Runtime::Current().Slot<TransformStamp>().value; }
 
-void Transform::Changed() { ++Runtime::Current().Slot<TransformStamp>().value; }
+void Transform::Changed() { _changeStamp = ++Runtime::Current().Slot<TransformStamp>().value; }
+
+std::uint64_t Transform::worldChangeStamp() const {
+  std::uint64_t stamp = _changeStamp;
+  for (const Transform* t = _parent; t; t = t->_parent) stamp = std::max(stamp, t->_changeStamp);
+  return stamp;
+}
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
@@ -134,9 +140,14 @@ void Transform::setLocalScale(const Vec3& value) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-               glm::scale(Mat4(1.0f), _localScale);
-  return _parent ? _parent->localToWorldMatrix() * local : local;
+  const std::uint64_t stamp = worldChangeStamp();
+  if (stamp != _worldMatrixStamp) {
+    Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                 glm::scale(Mat4(1.0f), _localScale);
+    _worldMatrix = _parent ? _parent->localToWorldMatrix() * local : local;
+    _worldMatrixStamp = stamp;
+  }
+  return _worldMatrix;
 }
 
 Vec3 Transform::position() const {
@@ -181,6 +192,7 @@ void Transform::DetachChildrenForDestroy() {
     auto& siblings = _parent->_children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     _parent = nullptr;
+    _worldMatrixStamp = kNoStamp;  // the parent's part of the cached matrix is gone
   }
 }
 

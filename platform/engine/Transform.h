@@ -67,9 +67,14 @@ class Transform : public Component {
   // Bumped by every change of this transform or any other in the runtime; the physics
   // layer uses it to see moved objects before its next query.
   static std::uint64_t ChangeStamp();
+  // The runtime's change stamp at the last change of this transform or of any of its parents:
+  // equal values mean an unchanged world pose (re-parenting counts as a change).
+  std::uint64_t worldChangeStamp() const;
 
  private:
   friend class GameObject;
+  static constexpr std::uint64_t kNoStamp = ~std::uint64_t{0};
+
   void Changed();
   void DetachChildrenForDestroy();
 
@@ -78,6 +83,10 @@ class Transform : public Component {
   Vec3 _localPosition{0, 0, 0};
   Quat _localRotation = IdentityQuat();
   Vec3 _localScale{1, 1, 1};
+  std::uint64_t _changeStamp = 0;
+  // localToWorldMatrix() as of the world change stamp it was computed at.
+  mutable Mat4 _worldMatrix{1.0f};
+  mutable std::uint64_t _worldMatrixStamp = kNoStamp;
 };
 
 }  // namespace gb

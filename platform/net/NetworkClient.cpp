@@ -135,7 +135,7 @@ void NetworkClient::Notify(F&& f) {
 }
 
 void NetworkClient::Deliver(std::function<void()> callback) {
-  if (_paused && _localCall == 0) {
+  if (Holding()) {
     _held.push_back(std::move(callback));
     return;
   }
@@ -338,9 +338,12 @@ bool NetworkClient::SendRpc(std::int32_t viewId, const std::string& method, Valu
   }
   LocalCall guard(_localCall);
   bool ok = _client->SendRpc(viewId, method, std::move(args), target, targetActor);
-  if (!ok)
-    Log::Warning("[NetworkClient] RPC " + Quoted(method) + " on view " + std::to_string(viewId) +
-                 " not sent: actor " + std::to_string(targetActor) + " is not in the room");
+  if (!ok) {
+    const bool absent = target == RpcTarget::Player && !FindPlayer(targetActor);
+    Log::Warning("[NetworkClient] RPC " + Quoted(method) + " on view " + std::to_string(viewId) + " not sent: " +
+                 (absent ? "actor " + std::to_string(targetActor) + " is not in the room"
+                         : std::string("it is larger than a message")));
+  }
   return ok;
 }
 
@@ -667,16 +670,23 @@ void NetworkClient::OnPlayerPropertiesChanged(const Player& player, const Table&
 }
 
 void NetworkClient::OnRpc(const RpcCall& call) {
-  Deliver([this, call] {
-    NetworkView* view = FindView(call.viewId);
-    if (!view) {
-      WarnAbout(call.sender, "[NetworkClient] RPC " + Quoted(PeerTextForLog(call.method)) + " from actor " +
-                                 std::to_string(call.sender) + " for view " + std::to_string(call.viewId) +
-                                 ", which does not exist here");
-      return;
-    }
-    if (view->InvokeRpc(call)) Notify([&](NetworkCallbacks& c) { c.OnRpc(call); });
-  });
+  // Only a held call needs a copy of its arguments.
+  if (Holding()) {
+    _held.push_back([this, call] { RunRpc(call); });
+    return;
+  }
+  RunRpc(call);
+}
+
+void NetworkClient::RunRpc(const RpcCall& call) {
+  NetworkView* view = FindView(call.viewId);
+  if (!view) {
+    WarnAbout(call.sender, "[NetworkClient] RPC " + Quoted(PeerTextForLog(call.method)) + " from actor " +
+                               std::to_string(call.sender) + " for view " + std::to_string(call.viewId) +
+                               ", which does not exist here");
+    return;
+  }
+  if (view->InvokeRpc(call)) Notify([&](NetworkCallbacks& c) { c.OnRpc(call); });
 }
 
 void NetworkClient::OnEvent(std::uint8_t code, const Value& data, std::int32_t sender) {

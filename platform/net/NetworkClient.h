@@ -242,6 +242,8 @@ class NetworkClient : private ClientListener {
   // Runs a callback now, or holds it while the message queue is paused (except the local
   // share of this client's own calls).
   void Deliver(std::function<void()> callback);
+  bool Holding() const { return _paused && _localCall == 0; }
+  void RunRpc(const RpcCall& call);
   void ReleaseHeld();
   void Rebuild(Transport& transport, ClientSettings settings);
   void Receive();

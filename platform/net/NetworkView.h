@@ -32,6 +32,10 @@ template <class A>
 struct TakesInfo<A> : std::is_same<std::decay_t<A>, RpcInfo> {};
 template <class A, class B, class... Rest>
 struct TakesInfo<A, B, Rest...> : TakesInfo<B, Rest...> {};
+// One address per member pointer type: a lookup by method skips entries of other types
+// without comparing type names.
+template <class M>
+inline constexpr char kMethodType = 0;
 }  // namespace rpc_detail
 
 // The networked identity of a game object: its view id, its owner, and the RPC methods that
@@ -108,7 +112,8 @@ class NetworkView : public Component {
   struct Entry {
     std::string name;
     Ref<Component> target;
-    std::any method;  // the member pointer, to find the name by method
+    const void* methodType = nullptr;  // rpc_detail::kMethodType of the member pointer's type
+    std::any method;                   // the member pointer, to find the name by method
     std::function<bool(const RpcCall&, std::string& error)> invoke;
   };
 
@@ -141,6 +146,7 @@ void NetworkView::RegisterRpc(const std::string& name, C* target, void (C::*meth
   Entry entry;
   entry.name = name;
   entry.target = Ref<Component>(target);
+  entry.methodType = &rpc_detail::kMethodType<void (C::*)(A...)>;
   entry.method = method;
   Ref<Component> ref(target);
   entry.invoke = [ref, method](const RpcCall& call, std::string& error) {
@@ -167,8 +173,10 @@ void NetworkView::RegisterRpc(const std::string& name, C* target, void (C::*meth
 template <class C, class... A>
 std::string NetworkView::RpcNameOf(void (C::*method)(A...)) const {
   using M = void (C::*)(A...);
-  for (const Entry& e : _rpcs)
+  for (const Entry& e : _rpcs) {
+    if (e.methodType != &rpc_detail::kMethodType<M>) continue;
     if (const M* m = std::any_cast<M>(&e.method); m && *m == method) return e.name;
+  }
   return {};
 }
 

@@ -53,8 +53,9 @@ struct ColliderBody {
   std::unique_ptr<btCollisionObject> object;
   ColliderGeometry geometry;
   // The transform's pose when last synced: its local values for a root object, its world
-  // matrix for a child (whose parents may have moved).
+  // matrix for a child (whose parents may have moved), and the world change stamp it had.
   bool poseIsRoot = false;
+  std::uint64_t poseStamp = 0;
   Vec3 posePosition{0};
   Quat poseRotation = IdentityQuat();
   Vec3 poseScale{1};
@@ -315,17 +316,22 @@ struct PhysicsWorld::Impl {
     body.poseRotation = t->localRotation();
     body.poseScale = t->localScale();
     if (!body.poseIsRoot) body.pose = t->localToWorldMatrix();
+    body.poseStamp = t->worldChangeStamp();
   }
 
-  static bool PoseChanged(const ColliderBody& body) {
+  // Compares values only when the transform or a parent was written since the last sync; a
+  // write of the same values just moves the stamp on.
+  static bool PoseChanged(ColliderBody& body) {
     Transform* t = body.collider->transform();
     bool root = t->parent() == nullptr;
     if (root != body.poseIsRoot) return true;
-    if (root) {
-      return t->localPosition() != body.posePosition || t->localRotation() != body.poseRotation ||
-             t->localScale() != body.poseScale;
-    }
-    return t->localToWorldMatrix() != body.pose;
+    std::uint64_t stamp = t->worldChangeStamp();
+    if (stamp == body.poseStamp) return false;
+    bool changed = root ? t->localPosition() != body.posePosition || t->localRotation() != body.poseRotation ||
+                              t->localScale() != body.poseScale
+                        : t->localToWorldMatrix() != body.pose;
+    if (!changed) body.poseStamp = stamp;
+    return changed;
   }
 
   void SyncBody(ColliderBody& body) {

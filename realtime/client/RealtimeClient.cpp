@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <span>
 
+#include "realtime/codec/Codec.h"
+#include "realtime/protocol/MessageWriter.h"
 #include "realtime/server/ServerCore.h"
 #include "realtime/transport/InMemoryNetwork.h"
 #include "realtime/transport/InMemoryTransport.h"
@@ -147,20 +150,35 @@ void RealtimeClient::Service() {
 void RealtimeClient::SendOutgoingCommands() {
   if (!masterConnected_ || outgoing_.empty()) return;
   std::size_t failed = 0;
-  for (auto& [channel, bytes] : outgoing_)
-    if (!transport_->Send(masterPeer_, bytes, channel)) ++failed;
+  const std::span<const std::uint8_t> bytes(outgoingBytes_);
+  for (const OutgoingRequest& request : outgoing_)
+    if (!transport_->Send(masterPeer_, bytes.subspan(request.offset, request.size), request.channel)) ++failed;
   if (failed)
     Warn("[RealtimeClient] " + std::to_string(failed) + " of " + std::to_string(outgoing_.size()) +
          " requests could not be handed to the transport (the connection is closing)");
-  outgoing_.clear();
+  ClearOutgoing();
   transport_->Flush();
 }
 
 bool RealtimeClient::Queue(const Message& m, Channel channel) {
-  std::vector<std::uint8_t> bytes = m.Encode();
-  if (!Fits(m.op(), bytes.size())) return false;
-  outgoing_.emplace_back(channel, std::move(bytes));
+  const std::size_t start = outgoingBytes_.size();
+  m.EncodeTo(outgoingBytes_);
+  return QueueEncoded(m.op(), start, channel);
+}
+
+bool RealtimeClient::QueueEncoded(OpCode op, std::size_t start, Channel channel) {
+  const std::size_t size = outgoingBytes_.size() - start;
+  if (!Fits(op, size)) {
+    outgoingBytes_.resize(start);
+    return false;
+  }
+  outgoing_.push_back(OutgoingRequest{channel, start, size});
   return true;
+}
+
+void RealtimeClient::ClearOutgoing() {
+  outgoing_.clear();
+  outgoingBytes_.clear();
 }
 
 void RealtimeClient::Warn(const std::string& text) const {
@@ -252,7 +270,7 @@ void RealtimeClient::OnMasterDisconnected(const TransportEvent& e) {
   pendingCause_ = DisconnectCause::None;
   masterPeer_ = 0;
   masterConnected_ = false;
-  outgoing_.clear();
+  ClearOutgoing();
   state_ = ClientState::Disconnected;
   cloudRegion_.clear();
   ResetRoom();
@@ -311,7 +329,7 @@ void RealtimeClient::RetireMasterPeer() {
   retired_.insert(masterPeer_);
   masterPeer_ = 0;
   masterConnected_ = false;
-  outgoing_.clear();
+  ClearOutgoing();
   ResetRoom();
 }
 
@@ -953,13 +971,17 @@ bool RealtimeClient::SendRpc(std::int32_t viewId, const std::string& method, Val
       break;
   }
   if (remote) {
-    Message m = Message::Request(OpCode::Rpc);
-    m.With(ParamKey::ViewId, viewId)
-        .With(ParamKey::Method, method)
-        .With(ParamKey::Arguments, args)
-        .With(ParamKey::Receivers, static_cast<std::uint8_t>(group));
-    if (group == ReceiverGroup::Actors) m.With(ParamKey::TargetActor, targetActor);
-    if (!Queue(m)) return false;
+    // Written in place: the arguments are encoded from the caller's array, not copied first.
+    const std::size_t start = outgoingBytes_.size();
+    MessageWriter w(outgoingBytes_, MessageKind::Request, static_cast<std::uint8_t>(OpCode::Rpc));
+    w.Param(ParamKey::ViewId, Value(viewId));
+    w.Param(ParamKey::Method, Value(method));
+    w.BeginArrayParam(ParamKey::Arguments, args.size());
+    Writer elements(outgoingBytes_);
+    for (const Value& arg : args) elements.Write(arg);
+    w.Param(ParamKey::Receivers, Value(static_cast<std::uint8_t>(group)));
+    if (group == ReceiverGroup::Actors) w.Param(ParamKey::TargetActor, Value(targetActor));
+    if (!QueueEncoded(OpCode::Rpc, start, Channel::Reliable)) return false;
   }
   if (local) {
     RpcCall call{viewId, method, std::move(args), localActor_};

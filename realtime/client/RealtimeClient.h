@@ -168,6 +168,10 @@ class RealtimeClient {
   // False, with a warning, when a request of that size is larger than the message size.
   bool Fits(OpCode op, std::size_t bytes) const;
   bool Queue(const Message& m, Channel channel = Channel::Reliable);
+  // Queues the request encoded at the end of outgoingBytes_ from `start`, or drops it (with
+  // the warning of Fits) when it is too large.
+  bool QueueEncoded(OpCode op, std::size_t start, Channel channel);
+  void ClearOutgoing();
   Message AuthenticateRequest(const std::string& userId) const;
   void Warn(const std::string& text) const;
   bool ReadCreation(const Parameters& p, std::int32_t sender, NetObject& out);
@@ -222,7 +226,14 @@ class RealtimeClient {
   DisconnectCause pendingCause_ = DisconnectCause::None;
   bool messageQueueRunning_ = true;
   int sendRate_ = 20;
-  std::vector<std::pair<Channel, std::vector<std::uint8_t>>> outgoing_;
+  // Requests waiting for SendOutgoingCommands, encoded back to back into one buffer that
+  // keeps its capacity from one send to the next.
+  struct OutgoingRequest {
+    Channel channel;
+    std::size_t offset, size;
+  };
+  std::vector<OutgoingRequest> outgoing_;
+  std::vector<std::uint8_t> outgoingBytes_;
   std::vector<TransportEvent> incoming_;
   std::map<std::string, RoomInfo> roomList_;
   AppStats appStats_;

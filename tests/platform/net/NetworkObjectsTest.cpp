@@ -85,6 +85,25 @@ TEST_F(NetObjects, MasterAndSelfTargetedRpcsRunLocallyAndGoNowhereElse) {
   EXPECT_TRUE(CallsOn(*c, id).empty());
 }
 
+TEST_F(NetObjects, AnRpcLargerThanAMessageIsRefusedEverywhereAndTheNextOnesTravelIntact) {
+  std::int32_t id = MakeProbe(*a);
+  world.Step(3);
+  {
+    auto s = a->Scope();
+    NetworkView* v = a->net().FindView(id);
+    ASSERT_TRUE(v->Rpc("RpcNote", RpcTarget::All, std::string("before")));
+    EXPECT_FALSE(v->Rpc("RpcNote", RpcTarget::All, std::string(70 * 1024, 'x')));
+    EXPECT_TRUE(a->rt->log().Contains(LogLevel::Warning, "\"RpcNote\" on view " + std::to_string(id) +
+                                                          " not sent: it is larger than a message"));
+    ASSERT_TRUE(v->RpcTo("RpcNote", 3, std::string("after")));
+    ASSERT_TRUE(v->Rpc("RpcNote", RpcTarget::Others, std::string("last")));
+  }
+  world.Step(4);
+  EXPECT_EQ(CallsOn(*a, id), Calls{"RpcNote(before)@1"}) << "a refused call does not run locally either";
+  EXPECT_EQ(CallsOn(*b, id), (Calls{"RpcNote(before)@1", "RpcNote(last)@1"}));
+  EXPECT_EQ(CallsOn(*c, id), (Calls{"RpcNote(before)@1", "RpcNote(after)@1", "RpcNote(last)@1"}));
+}
+
 TEST_F(NetObjects, PausedMessageQueueHoldsDeliveriesInOrderUntilResumed) {
   std::int32_t id = MakeProbe(*a);
   world.Step(3);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "tests/platform/physics/PhysicsFixture.h"
 
@@ -94,6 +95,44 @@ TEST_F(ArenaQueryTest, TransformsMovedByCodeAreSeenByTheNextQueryWithoutAStep) {
   EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 1.2f}, 0.1f, 1 << kMapLayer)), Strings{});
   wall->transform()->setRotation(glm::angleAxis(glm::radians(90.0f), kVecUp));
   EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 1.2f}, 0.1f, 1 << kMapLayer)), Strings{"wall"});
+}
+
+TEST_F(ArenaQueryTest, ANestedColliderFollowsEveryChangeAboveItBetweenQueries) {
+  // root -> middle -> leaf, with a query after every change so each one starts from a synced,
+  // cached pose.
+  GameObject* root = Object("root", {30, 0, 0});
+  GameObject* middle = Object("middle", {31, 0, 0});
+  BoxCollider* leaf = Box("leaf", {32, 0, 0}, kBrickLayer, Vec3(0.5f));
+  middle->transform()->SetParent(root->transform());
+  leaf->transform()->SetParent(middle->transform());
+  GameObject* other = Object("other", {50, 0, 10});
+  auto foundAt = [&](const Vec3& p) { return Names(Physics::OverlapSphere(p, 0.1f, 1 << kBrickLayer)) == Strings{"leaf"}; };
+  ASSERT_TRUE(foundAt({32, 0, 0}));
+
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    Vec3 expected;
+  };
+  const Step steps[] = {
+      {"the root moves", [&] { root->transform()->setPosition({30, 0, 5}); }, {32, 0, 5}},
+      {"the middle turns", [&] { middle->transform()->setLocalRotation(glm::angleAxis(glm::radians(90.0f), kVecUp)); },
+       {31, 0, 4}},
+      {"the root moves back", [&] { root->transform()->setPosition({30, 0, 0}); }, {31, 0, -1}},
+      {"the root is scaled", [&] { root->transform()->setLocalScale(Vec3(2)); }, {32, 0, -2}},
+      {"the middle goes under another parent, keeping its local pose",
+       [&] { middle->transform()->SetParent(other->transform(), false); }, {51, 0, 9}},
+      {"the new parent moves", [&] { other->transform()->setPosition({50, 0, 20}); }, {51, 0, 19}},
+      {"the old parent moves, which no longer matters", [&] { root->transform()->setPosition({0, 0, 40}); },
+       {51, 0, 19}},
+  };
+  Vec3 before{32, 0, 0};
+  for (const Step& step : steps) {
+    step.apply();
+    EXPECT_TRUE(foundAt(step.expected)) << step.change;
+    if (step.expected != before) EXPECT_FALSE(foundAt(before)) << step.change;
+    before = step.expected;
+  }
 }
 
 TEST_F(ArenaQueryTest, SwitchedOffInactiveAndDestroyedCollidersAreNotFound) {
