@@ -90,6 +90,7 @@ class GameObject : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    if (!GetComponent<T>()) return out;  // a remembered "none" spares a cast of every component
     for (const auto& c : _components) {
       if (c->destroyed()) continue;
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);

@@ -180,10 +180,12 @@ TEST_F(LifecycleTest, GetComponentAnswersFollowAddedAndDestroyedComponents) {
   struct Wheel : Part {};
   GameObject* o = GameObject::Create("car");
   EXPECT_EQ(o->GetComponent<Part>(), nullptr);  // the empty answer is remembered too
+  EXPECT_TRUE(o->GetComponents<Part>().empty());
   auto* first = o->AddComponent<Wheel>();
   auto* second = o->AddComponent<Part>();
   EXPECT_EQ(o->GetComponent<Part>(), first);
   EXPECT_EQ(o->GetComponent<Wheel>(), first);
+  EXPECT_EQ(o->GetComponents<Part>(), (std::vector<Part*>{first, second}));
   DestroyImmediate(first);
   EXPECT_EQ(o->GetComponent<Part>(), second);
   EXPECT_EQ(o->GetComponent<Wheel>(), nullptr);
