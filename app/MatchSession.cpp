@@ -6,7 +6,9 @@
 #include "app/ExitCode.h"
 #include "arena/CharacterEntity.h"
 #include "arena/GameNetworkManager.h"
+#include "arena/scene/MapCameraFocus.h"
 #include "bots/BotAutoPlayer.h"
+#include "camera/FollowCamera.h"
 #include "catalogue/PlayerSave.h"
 #include "net/BaseDeathMatchNetworkGameRule.h"
 #include "net/BaseNetworkGameCharacter.h"
@@ -159,6 +161,7 @@ void MatchSession::Update() {
     _manager->JoinRandomRoom();
   }
   BaseNetworkGameCharacter* local = BaseNetworkGameCharacter::Local();
+  if (local) FrameLocalCharacter(*local);
   if (options.autoplay && local && !_autoplayGiven) {
     _autoplayGiven = true;
     if (!local->gameObject()->GetComponent<BotAutoPlayer>()) local->gameObject()->AddComponent<BotAutoPlayer>();
@@ -196,6 +199,18 @@ void MatchSession::Update() {
     _leaving = true;
     _manager->LeaveRoom();
   }
+}
+
+void MatchSession::FrameLocalCharacter(BaseNetworkGameCharacter& local) {
+  if (_framed.get() != &local) {
+    _framed.Reset(&local);
+    const auto focuses = Runtime::Current().scenes().FindObjectsOfType<MapCameraFocus>();
+    _focus.Reset(focuses.empty() ? nullptr : focuses.front());
+    if (MapCameraFocus* focus = _focus.get()) focus->target.Reset(local.transform());
+  }
+  MapCameraFocus* focus = _focus.get();
+  FollowCamera* camera = focus ? focus->camera.get() : nullptr;
+  if (camera && camera->target() != focus->transform()) camera->setTarget(focus->transform());
 }
 
 void MatchSession::OnLeft() {

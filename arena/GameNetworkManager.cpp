@@ -1,5 +1,7 @@
 #include "arena/GameNetworkManager.h"
 
+#include <algorithm>
+
 #include "arena/CharacterEntity.h"
 #include "arena/GameplayManager.h"
 #include "catalogue/BombData.h"
@@ -13,6 +15,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/net/NetworkClient.h"
 
@@ -65,13 +69,37 @@ void GameNetworkManager::RpcAddPlayer() {
                      HashOf(GameInstance::GetAvailableBomb(PlayerSave::GetBomb())), equipments, "");
 }
 
+GameNetworkManager::BotChoice GameNetworkManager::ChooseBot(const std::vector<BotData>& presets,
+                                                            const std::vector<std::string>& takenNames) {
+  if (presets.empty()) return {};
+  auto taken = [&](const std::string& name) {
+    return std::find(takenNames.begin(), takenNames.end(), name) != takenNames.end();
+  };
+  std::vector<std::size_t> free;
+  for (std::size_t i = 0; i < presets.size(); ++i)
+    if (!taken(presets[i].name)) free.push_back(i);
+  if (!free.empty()) {
+    const std::size_t i = free[static_cast<std::size_t>(Random::Range(0, static_cast<int>(free.size())))];
+    return {i, presets[i].name};
+  }
+  const auto i = static_cast<std::size_t>(Random::Range(0, static_cast<int>(presets.size())));
+  for (int number = 2;; ++number) {
+    std::string name = presets[i].name + " " + std::to_string(number);
+    if (!taken(name)) return {i, std::move(name)};
+  }
+}
+
 BaseNetworkGameCharacter* GameNetworkManager::NewBot() {
   GameInstance* game = GameInstance::Singleton();
   if (!game || game->bots.empty() || game->botPrefab.empty()) {
     Log::Error(std::string(kTag) + "Cannot create a bot: the catalogue has no bot presets or no bot template");
     return nullptr;
   }
-  const BotData& preset = game->bots[static_cast<std::size_t>(Random::Range(0, static_cast<int>(game->bots.size())))];
+  std::vector<std::string> names;  // of every character in the match, hidden ones too
+  for (const BaseNetworkGameCharacter* c : Runtime::Current().scenes().FindObjectsOfType<BaseNetworkGameCharacter>(true))
+    names.push_back(c->playerName());
+  const BotChoice choice = ChooseBot(game->bots, names);
+  const BotData& preset = game->bots[choice.preset];
   GameObject* object =
       NetworkClient::Instance().InstantiateRoomObject(game->botPrefab, Vec3(0, 0, 0), IdentityQuat(), Value(ValueArray{}), 0);
   BaseNetworkGameCharacter* bot = object ? object->GetComponent<BaseNetworkGameCharacter>() : nullptr;
@@ -79,7 +107,7 @@ BaseNetworkGameCharacter* GameNetworkManager::NewBot() {
     Log::Error(std::string(kTag) + "Cannot create a bot from template \"" + game->botPrefab + "\": it has no character");
     return nullptr;
   }
-  bot->setPlayerName(preset.name);
+  bot->setPlayerName(choice.name);
   if (auto* entity = dynamic_cast<CharacterEntity*>(bot)) {
     entity->setSelectHead(preset.GetSelectHead());
     entity->setSelectCharacter(preset.GetSelectCharacter());

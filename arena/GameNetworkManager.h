@@ -10,6 +10,7 @@
 namespace gb {
 
 class CharacterEntity;
+struct BotData;
 
 // The game's match manager: registers the CharacterStats network type at creation, creates
 // the local player's character from the stored choices when the master client says so, makes
@@ -27,6 +28,15 @@ class GameNetworkManager : public BaseNetworkGameManager {
   const std::vector<NetworkGameScore>& Rankings() const { return _rankings; }
 
   void Awake() override;
+
+  // The preset a new bot is dressed from and the name it plays under, unique among `takenNames`:
+  // presets whose names are free are drawn uniformly; once every preset's name is taken, a
+  // random preset's name gets the lowest free number ("Rook 2", "Rook 3", ...).
+  struct BotChoice {
+    std::size_t preset = 0;
+    std::string name;
+  };
+  static BotChoice ChooseBot(const std::vector<BotData>& presets, const std::vector<std::string>& takenNames);
 
   BaseNetworkGameCharacter* NewBot() override;
   bool RespawnDelayPassed(BaseNetworkGameCharacter* character) const override;

@@ -26,11 +26,6 @@ void Component::setEnabled(bool value) {
   }
 }
 
-bool Component::isActiveAndEnabled() const {
-  return _enabled && _awoken && !destroyed() && _gameObject && !_gameObject->destroyPending() &&
-         _gameObject->activeInHierarchy();
-}
-
 RoutineId Component::StartCoroutine(Routine routine) {
   if (!_gameObject || !_gameObject->activeInHierarchy() || destroyed()) {
     Log::Error("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -12,6 +14,13 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+
+// The per-step callbacks a component class overrides; the runtime calls only those.
+enum ComponentCallbacks : std::uint8_t {
+  kCallsFixedUpdate = 1,
+  kCallsUpdate = 2,
+  kCallsLateUpdate = 4,
+};
 
 // Behaviour attached to a game object. The engine calls, in this order over an object's
 // life: Awake (when created on an active object, or when first activated), OnEnable, Start
@@ -64,6 +73,17 @@ class Component : public Object {
   bool awoken() const { return _awoken; }
   bool started() const { return _started; }
 
+  // Which of FixedUpdate, Update and LateUpdate class T overrides (in itself or a base).
+  template <class T>
+  static constexpr std::uint8_t CallbacksOf() {
+    using Step = void (Component::*)();
+    std::uint8_t calls = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Step>) calls |= kCallsFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Step>) calls |= kCallsUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Step>) calls |= kCallsLateUpdate;
+    return calls;
+  }
+
  private:
   friend class GameObject;
   friend class Runtime;
@@ -74,7 +94,10 @@ class Component : public Object {
   bool _started = false;
   bool _enableCalled = false;  // OnEnable ran without a matching OnDisable
   bool _isTransform = false;
-  std::size_t _registryIndex = static_cast<std::size_t>(-1);
+  std::uint8_t _callbacks = 0;  // ComponentCallbacks of its class
+  // Its place in each of the runtime's call lists (Runtime::CallList); kNotListed when absent.
+  static constexpr std::uint32_t kNotListed = 0xffffffffu;
+  std::uint32_t _listIndex[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
 };
 
 }  // namespace gb

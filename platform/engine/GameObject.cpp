@@ -11,7 +11,8 @@
 
 namespace gb {
 
-GameObject::GameObject(std::string name) : _name(std::move(name)) {}
+GameObject::GameObject(std::string name)
+    : _name(std::move(name)), _hierarchyEpoch(&Runtime::Current().hierarchyEpoch()) {}
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::CreateInScene(std::string name, Scene& scene) {
@@ -54,6 +55,20 @@ void GameObject::setLayer(int layer) {
   _layer = layer;
 }
 
+const std::vector<Transform*>& GameObject::ChildTransforms() const { return _transform->children(); }
+
+GameObject* GameObject::ChildObject(const Transform* child) { return child->gameObject(); }
+
+void GameObject::Remember(const void* type, const Component* component, void* found) const {
+  for (Lookup& l : _lookups) {
+    if (l.type == type) {
+      l = {type, component, found};
+      return;
+    }
+  }
+  _lookups.push_back({type, component, found});
+}
+
 std::vector<GameObject*> GameObject::childObjects() const {
   std::vector<GameObject*> out;
   for (Transform* child : _transform->children()) out.push_back(child->gameObject());
@@ -66,21 +81,28 @@ GameObject* GameObject::parentObject() const {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = _transform; t; t = t->parent()) {
-    if (!t->gameObject()->_activeSelf) return false;
-  }
-  return true;
+  // A remembered answer holds while no object was activated, deactivated or destroyed and the
+  // parent is the same: a parent change that alters the answer goes through PropagateActivation.
+  const Transform* parent = _transform->parent();
+  if (_activeEpoch == *_hierarchyEpoch && _activeParent == parent) return _activeInHierarchy;
+  const bool active = _activeSelf && (!parent || parent->gameObject()->activeInHierarchy());
+  _activeEpoch = *_hierarchyEpoch;
+  _activeParent = parent;
+  _activeInHierarchy = active;
+  return active;
 }
 
 void GameObject::SetActive(bool value) {
   if (value == _activeSelf) return;
   bool wasActive = activeInHierarchy();
   _activeSelf = value;
+  HierarchyChanged();
   bool nowActive = activeInHierarchy();
-  if (wasActive != nowActive) PropagateActivation(nowActive);
+  if (wasActive != nowActive) ApplyActivation(nowActive);
 }
 
-void GameObject::Attach(std::shared_ptr<Component> component, const std::function<void()>& configure) {
+void GameObject::Attach(std::shared_ptr<Component> component, std::uint8_t callbacks,
+                        const std::function<void()>& configure) {
   Component* raw = component.get();
   if (destroyed() || _destroying) {
     // The component is kept by nobody and never wakes; its object is going.
@@ -90,7 +112,9 @@ void GameObject::Attach(std::shared_ptr<Component> component, const std::functio
     return;
   }
   raw->_gameObject = this;
+  raw->_callbacks = callbacks;
   _components.push_back(std::move(component));
+  ForgetLookups();
   Runtime& runtime = Runtime::Current();
   runtime.RegisterComponent(raw);
   if (configure) configure();
@@ -108,6 +132,11 @@ void GameObject::Attach(std::shared_ptr<Component> component, const std::functio
 }
 
 void GameObject::PropagateActivation(bool nowActive) {
+  HierarchyChanged();
+  ApplyActivation(nowActive);
+}
+
+void GameObject::ApplyActivation(bool nowActive) {
   if (destroyed()) return;
   Runtime& runtime = Runtime::Current();
   if (nowActive && runtime.activationDeferred()) {
@@ -139,7 +168,7 @@ void GameObject::PropagateActivation(bool nowActive) {
   std::vector<Ref<GameObject>> children;
   for (Transform* child : _transform->children()) children.emplace_back(child->gameObject());
   for (const Ref<GameObject>& child : children) {
-    if (GameObject* o = child.get(); o && o->_activeSelf) o->PropagateActivation(nowActive);
+    if (GameObject* o = child.get(); o && o->_activeSelf) o->ApplyActivation(nowActive);
   }
 }
 
@@ -177,6 +206,7 @@ void GameObject::DestroyTree() {
 }
 
 void GameObject::RemoveDestroyedComponents() {
+  ForgetLookups();
   _components.erase(std::remove_if(_components.begin(), _components.end(),
                                    [](const std::shared_ptr<Component>& c) { return c->destroyed(); }),
                     _components.end());

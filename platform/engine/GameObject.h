@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ class GameObject : public Object {
   void setTag(std::string tag) { _tag = std::move(tag); }
 
   bool activeSelf() const { return _activeSelf; }
+  // Active itself and every parent active. The answer is remembered until some object of the
+  // runtime is activated or deactivated, by SetActive or by a change of parent.
   bool activeInHierarchy() const;
   void SetActive(bool value);
 
@@ -49,7 +52,7 @@ class GameObject : public Object {
   T* AddComponent(Args&&... args) {
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    Attach(std::move(component), nullptr);
+    Attach(std::move(component), Component::CallbacksOf<T>(), nullptr);
     return raw;
   }
   // Adds a component and lets `configure` set its fields before Awake runs.
@@ -57,21 +60,37 @@ class GameObject : public Object {
   T* AddComponentWith(Configure&& configure) {
     auto component = std::make_shared<T>();
     T* raw = component.get();
-    Attach(std::move(component), [&] { configure(*raw); });
+    Attach(std::move(component), Component::CallbacksOf<T>(), [&] { configure(*raw); });
     return raw;
   }
 
+  // The first live component of type T. Answers are remembered per type until the object's
+  // components change, so repeated lookups cost no casts.
   template <class T>
   T* GetComponent() const {
+    const void* type = TypeKey<T>();
+    for (const Lookup& l : _lookups) {
+      if (l.type != type) continue;
+      if (!l.component || !l.component->destroyed()) return static_cast<T*>(l.found);
+      break;  // the remembered one is gone: look again
+    }
+    T* found = nullptr;
+    const Component* component = nullptr;
     for (const auto& c : _components) {
       if (c->destroyed()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        component = c.get();
+        break;
+      }
     }
-    return nullptr;
+    Remember(type, component, found);
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    if (!GetComponent<T>()) return out;  // a remembered "none" spares a cast of every component
     for (const auto& c : _components) {
       if (c->destroyed()) continue;
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -100,9 +119,31 @@ class GameObject : public Object {
   friend void DestroyImmediate(Component*);
   friend void DontDestroyOnLoad(GameObject*);
 
-  void Attach(std::shared_ptr<Component> component, const std::function<void()>& configure);
-  // Runs the activation or deactivation calls for this object and its active children.
+  void Attach(std::shared_ptr<Component> component, std::uint8_t callbacks, const std::function<void()>& configure);
+  // Whatever was remembered of the activity of objects is stale.
+  void HierarchyChanged() const { ++*_hierarchyEpoch; }
+  const std::vector<Transform*>& ChildTransforms() const;
+  static GameObject* ChildObject(const Transform* child);
+
+  // One remembered GetComponent answer: the type asked for, the component found (null: none)
+  // and it as that type.
+  struct Lookup {
+    const void* type;
+    const Component* component;
+    void* found;
+  };
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  void Remember(const void* type, const Component* component, void* found) const;
+  void ForgetLookups() { _lookups.clear(); }
+  // After this object became active or inactive in the hierarchy by a change of its parent:
+  // forgets what objects remember of their activity and runs ApplyActivation.
   void PropagateActivation(bool nowActive);
+  // Runs the activation or deactivation calls for this object and its active children.
+  void ApplyActivation(bool nowActive);
   void DestroyTree();
   void RemoveDestroyedComponents();
 
@@ -113,6 +154,11 @@ class GameObject : public Object {
   Transform* _transform = nullptr;
   Scene* _scene = nullptr;
   std::vector<std::shared_ptr<Component>> _components;
+  mutable std::vector<Lookup> _lookups;
+  std::uint64_t* _hierarchyEpoch;  // the runtime's count of hierarchy changes
+  mutable std::uint64_t _activeEpoch = 0;
+  mutable const Transform* _activeParent = nullptr;
+  mutable bool _activeInHierarchy = false;
   bool _destroying = false;  // DestroyTree has begun
   // Components refused while the object was being destroyed; freed with the object.
   std::vector<std::shared_ptr<Component>> _orphans;
@@ -136,8 +182,8 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (includeInactive || activeInHierarchy()) {
     if (T* t = GetComponent<T>()) return t;
   }
-  for (GameObject* child : childObjects()) {
-    if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  for (Transform* child : ChildTransforms()) {
+    if (T* t = ChildObject(child)->GetComponentInChildren<T>(includeInactive)) return t;
   }
   return nullptr;
 }
@@ -146,8 +192,8 @@ template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
   if (includeInactive || activeInHierarchy()) out = GetComponents<T>();
-  for (GameObject* child : childObjects()) {
-    auto more = child->GetComponentsInChildren<T>(includeInactive);
+  for (Transform* child : ChildTransforms()) {
+    auto more = ChildObject(child)->GetComponentsInChildren<T>(includeInactive);
     out.insert(out.end(), more.begin(), more.end());
   }
   return out;
@@ -159,6 +205,11 @@ T* GameObject::GetComponentInParent() const {
     if (T* c = o->GetComponent<T>()) return c;
   }
   return nullptr;
+}
+
+inline bool Component::isActiveAndEnabled() const {
+  return _enabled && _awoken && !destroyed() && _gameObject && !_gameObject->destroyPending() &&
+         _gameObject->activeInHierarchy();
 }
 
 template <class T>

@@ -154,7 +154,8 @@ void RoutineScheduler::Resume(Entry& entry) {
 
 void RoutineScheduler::ResumeDue() {
   std::size_t count = _entries.size();
-  std::vector<RoutineId> due;
+  std::vector<RoutineId>& due = _due;
+  due.clear();
   for (std::size_t i = 0; i < count; ++i) {
     if (!_entries[i].stopped && IsDue(_entries[i])) due.push_back(_entries[i].id);
   }

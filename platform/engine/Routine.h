@@ -138,6 +138,7 @@ class RoutineScheduler {
   const Entry* Find(RoutineId id) const;
 
   std::vector<Entry> _entries;
+  std::vector<RoutineId> _due;  // ResumeDue's list, kept to spare an allocation each frame
   RoutineId _nextId = 1;
   int _resumeDepth = 0;
 };

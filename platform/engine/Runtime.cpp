@@ -1,6 +1,7 @@
 #include "platform/engine/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -44,9 +45,9 @@ Runtime::~Runtime() {
   Scope scope(*this);
   _scenes->UnloadAll();
   _routines->Clear();
-  _components.clear();
+  for (Listed& listed : _lists) listed.items.clear();
   // Slots go in reverse order of creation: later slots may refer to earlier ones.
-  for (auto it = _slotOrder.rbegin(); it != _slotOrder.rend(); ++it) _slots.erase(*it);
+  for (auto it = _slotOrder.rbegin(); it != _slotOrder.rend(); ++it) _slots[*it].reset();
   _scenes.reset();
   _routines.reset();
   _templates.reset();
@@ -63,6 +64,12 @@ Runtime& Runtime::Current() {
 
 Runtime* Runtime::CurrentOrNull() { return tCurrent; }
 
+std::size_t Runtime::NextSlotIndex() {
+  // Slot types are numbered once for the process; the number names a type, it holds no state.
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 Runtime::Scope::Scope(Runtime& runtime) : _runtime(&runtime), _previous(tCurrent) { tCurrent = &runtime; }
 Runtime::Scope::~Scope() {
   assert(tCurrent == _runtime && "runtime scopes close in the reverse order of opening");
@@ -77,7 +84,7 @@ ActivationBatch::~ActivationBatch() {
   for (std::size_t i = 0; i < _runtime._deferredActivations.size(); ++i) {
     auto object = _runtime._deferredActivations[i].lock();
     if (object && !object->destroyed() && object->activeInHierarchy()) {
-      object->PropagateActivation(true);
+      object->ApplyActivation(true);
     }
   }
   _runtime._deferredActivations.clear();
@@ -95,61 +102,106 @@ RoutineScheduler& Runtime::routines() { return *_routines; }
 
 Runtime::HookId Runtime::AddFrameHook(FrameStage stage, std::function<void()> hook, int order) {
   HookId id = _nextHookId++;
-  auto at = std::find_if(_hooks.begin(), _hooks.end(), [order](const Hook& h) { return h.order > order; });
-  _hooks.insert(at, {id, stage, order, std::move(hook)});
+  Hook added{id, stage, order, std::move(hook)};
+  if (_runningStage >= 0) {
+    _hooksAddedWhileRunning.push_back(std::move(added));
+  } else {
+    InsertHook(std::move(added));
+  }
   return id;
 }
 
+void Runtime::InsertHook(Hook hook) {
+  auto& hooks = _hooks[static_cast<std::size_t>(hook.stage)];
+  auto at = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.order > hook.order; });
+  hooks.insert(at, std::move(hook));
+}
+
 void Runtime::RemoveFrameHook(HookId id) {
-  _hooks.erase(std::remove_if(_hooks.begin(), _hooks.end(), [id](const Hook& h) { return h.id == id; }),
-               _hooks.end());
+  auto matches = [id](const Hook& h) { return h.id == id; };
+  auto& waiting = _hooksAddedWhileRunning;
+  waiting.erase(std::remove_if(waiting.begin(), waiting.end(), matches), waiting.end());
+  for (std::size_t stage = 0; stage < kFrameStageCount; ++stage) {
+    auto& hooks = _hooks[stage];
+    auto it = std::find_if(hooks.begin(), hooks.end(), matches);
+    if (it == hooks.end()) continue;
+    if (_runningStage == static_cast<int>(stage)) {
+      it->removed = true;  // the hook may be the one running: its function stays until the stage ends
+    } else {
+      hooks.erase(it);
+    }
+    return;
+  }
 }
 
 void Runtime::RunHooks(FrameStage stage) {
-  std::vector<HookId> ids;
-  for (const Hook& h : _hooks) {
-    if (h.stage == stage) ids.push_back(h.id);
-  }
-  for (HookId id : ids) {
-    auto it = std::find_if(_hooks.begin(), _hooks.end(), [id](const Hook& h) { return h.id == id; });
-    if (it != _hooks.end()) {
-      auto fn = it->fn;  // the hook may remove itself
-      fn();
+  auto& hooks = _hooks[static_cast<std::size_t>(stage)];
+  // Whether the stage ends or a hook throws, removed hooks go and added ones join their stages.
+  struct Running {
+    Runtime& runtime;
+    std::vector<Hook>& hooks;
+    ~Running() {
+      runtime._runningStage = -1;
+      hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [](const Hook& h) { return h.removed; }), hooks.end());
+      for (Hook& h : runtime._hooksAddedWhileRunning) runtime.InsertHook(std::move(h));
+      runtime._hooksAddedWhileRunning.clear();
     }
+  } running{*this, hooks};
+  _runningStage = static_cast<int>(stage);
+  for (Hook& h : hooks) {
+    if (!h.removed) h.fn();
   }
 }
 
 void Runtime::RegisterComponent(Component* component) {
-  component->_registryIndex = _components.size();
-  _components.push_back(component);
+  List(kToStart, component);
+  if (component->_callbacks & kCallsFixedUpdate) List(kFixedUpdaters, component);
+  if (component->_callbacks & kCallsUpdate) List(kUpdaters, component);
+  if (component->_callbacks & kCallsLateUpdate) List(kLateUpdaters, component);
 }
 
 void Runtime::UnregisterComponent(Component* component) {
-  std::size_t i = component->_registryIndex;
-  if (i < _components.size() && _components[i] == component) {
-    _components[i] = nullptr;
-    _componentsDirty = true;
-  }
+  for (int list = 0; list < kCallListCount; ++list) Unlist(static_cast<CallList>(list), component);
 }
 
-void Runtime::CompactComponents() {
-  if (!_componentsDirty) return;
-  std::size_t out = 0;
-  for (Component* c : _components) {
-    if (!c) continue;
-    c->_registryIndex = out;
-    _components[out++] = c;
+void Runtime::List(CallList list, Component* component) {
+  auto& items = _lists[list].items;
+  component->_listIndex[list] = static_cast<std::uint32_t>(items.size());
+  items.push_back(component);
+}
+
+void Runtime::Unlist(CallList list, Component* component) {
+  std::uint32_t& i = component->_listIndex[list];
+  Listed& listed = _lists[list];
+  if (i < listed.items.size() && listed.items[i] == component) {
+    listed.items[i] = nullptr;
+    listed.dirty = true;
   }
-  _components.resize(out);
-  _componentsDirty = false;
+  i = Component::kNotListed;
+}
+
+void Runtime::CompactLists() {
+  for (int list = 0; list < kCallListCount; ++list) {
+    Listed& listed = _lists[list];
+    if (!listed.dirty) continue;
+    std::size_t out = 0;
+    for (Component* c : listed.items) {
+      if (!c) continue;
+      c->_listIndex[list] = static_cast<std::uint32_t>(out);
+      listed.items[out++] = c;
+    }
+    listed.items.resize(out);
+    listed.dirty = false;
+  }
 }
 
 template <class F>
-void Runtime::ForEachLiveComponent(F&& f) {
-  std::size_t count = _components.size();
-  for (std::size_t i = 0; i < count && i < _components.size(); ++i) {
-    Component* c = _components[i];
-    if (!c || c->_isTransform || !c->isActiveAndEnabled()) continue;
+void Runtime::ForEachLiveComponent(CallList list, F&& f) {
+  const auto& items = _lists[list].items;
+  std::size_t count = items.size();
+  for (std::size_t i = 0; i < count && i < items.size(); ++i) {
+    Component* c = items[i];
+    if (!c || !c->isActiveAndEnabled()) continue;
     Scene* scene = c->gameObject()->scene();
     if (scene && !scene->isLoaded()) continue;
     f(c);
@@ -217,7 +269,7 @@ void Runtime::Frame(std::optional<float> deltaSeconds) {
     ++steps;
     _clock.fixedTime += _clock.fixedDeltaTime;
     _clock.inFixedStep = true;
-    ForEachLiveComponent([](Component* c) {
+    ForEachLiveComponent(kFixedUpdaters, [](Component* c) {
       if (c->_started) c->FixedUpdate();
     });
     RunHooks(FrameStage::FixedStep);
@@ -225,17 +277,16 @@ void Runtime::Frame(std::optional<float> deltaSeconds) {
   }
   if (steps == kMaxFixedStepsPerFrame) _fixedAccumulator = 0;
 
-  ForEachLiveComponent([](Component* c) {
-    if (!c->_started) {
-      c->_started = true;
-      c->Start();
-    }
+  ForEachLiveComponent(kToStart, [this](Component* c) {
+    Unlist(kToStart, c);
+    c->_started = true;
+    c->Start();
   });
-  ForEachLiveComponent([](Component* c) {
+  ForEachLiveComponent(kUpdaters, [](Component* c) {
     if (c->_started) c->Update();
   });
   _routines->ResumeDue();
-  ForEachLiveComponent([](Component* c) {
+  ForEachLiveComponent(kLateUpdaters, [](Component* c) {
     if (c->_started) c->LateUpdate();
   });
   RunHooks(FrameStage::NetworkSend);
@@ -244,7 +295,7 @@ void Runtime::Frame(std::optional<float> deltaSeconds) {
   FlushDestroyed();
   _scenes->ProcessPending();
   FlushDestroyed();
-  CompactComponents();
+  CompactLists();
   RunHooks(FrameStage::EndOfFrame);
 }
 

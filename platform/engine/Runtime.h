@@ -6,8 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace gb {
@@ -46,6 +44,7 @@ enum class FrameStage {
   NetworkSend,
   EndOfFrame,       // after destruction of the frame's destroyed objects
 };
+inline constexpr std::size_t kFrameStageCount = 6;
 
 // Everything one peer treats as process-wide lives here. Code reaches the current runtime
 // through Runtime::Current(); a Runtime::Scope switches it.
@@ -78,20 +77,19 @@ class Runtime {
   // (in reverse order of creation, after every scene has been torn down).
   template <class T>
   T& Slot() {
-    auto key = std::type_index(typeid(T));
-    auto it = _slots.find(key);
-    if (it == _slots.end()) {
-      auto holder = std::make_unique<SlotHolder<T>>();
-      T& ref = holder->value;
-      _slotOrder.push_back(key);
-      _slots.emplace(key, std::move(holder));
-      return ref;
-    }
-    return static_cast<SlotHolder<T>*>(it->second.get())->value;
+    const std::size_t index = SlotIndex<T>();
+    if (index < _slots.size() && _slots[index]) return static_cast<SlotHolder<T>*>(_slots[index].get())->value;
+    auto holder = std::make_unique<SlotHolder<T>>();  // T's constructor may take other slots
+    T& ref = holder->value;
+    if (_slots.size() <= index) _slots.resize(index + 1);
+    _slots[index] = std::move(holder);
+    _slotOrder.push_back(index);
+    return ref;
   }
   template <class T>
   bool HasSlot() const {
-    return _slots.count(std::type_index(typeid(T))) != 0;
+    const std::size_t index = SlotIndex<T>();
+    return index < _slots.size() && _slots[index];
   }
 
   using HookId = std::uint64_t;
@@ -140,6 +138,9 @@ class Runtime {
   bool activationDeferred() const { return _activationBatchDepth > 0; }
   void DeferActivation(GameObject* object);
   std::uint64_t NextInstanceId() { return _nextInstanceId++; }
+  // Counts activations, deactivations and destructions of game objects; an object remembers
+  // whether it is active in the hierarchy until the count moves.
+  std::uint64_t& hierarchyEpoch() { return _hierarchyEpoch; }
 
  private:
   struct SlotBase {
@@ -149,17 +150,36 @@ class Runtime {
   struct SlotHolder : SlotBase {
     T value{};
   };
+  // A small number per slot type, the same in every runtime, so a slot is found by indexing.
+  static std::size_t NextSlotIndex();
+  template <class T>
+  static std::size_t SlotIndex() {
+    static const std::size_t index = NextSlotIndex();
+    return index;
+  }
   struct Hook {
     HookId id;
     FrameStage stage;
     int order;
     std::function<void()> fn;
+    bool removed = false;  // removed while its stage runs; dropped once the stage is over
   };
 
+  // The runtime's lists of components to call: every component until its Start has run, and the
+  // components whose classes override each per-step callback. Each keeps creation order.
+  enum CallList { kToStart, kFixedUpdaters, kUpdaters, kLateUpdaters, kCallListCount };
+  struct Listed {
+    std::vector<Component*> items;  // null once removed
+    bool dirty = false;
+  };
   void RunHooks(FrameStage stage);
-  void CompactComponents();
+  void List(CallList list, Component* component);
+  void Unlist(CallList list, Component* component);
+  void CompactLists();
+  // Calls f on the list's components that are active and enabled in a loaded scene; components
+  // listed meanwhile wait for the next pass.
   template <class F>
-  void ForEachLiveComponent(F&& f);
+  void ForEachLiveComponent(CallList list, F&& f);
 
   RuntimeOptions _options;
   Clock _clock;
@@ -168,18 +188,22 @@ class Runtime {
   std::int64_t _lastRealTicks = -1;
   bool _inFrame = false;  // Frame is running; a nested call would corrupt its iteration
 
-  std::unordered_map<std::type_index, std::unique_ptr<SlotBase>> _slots;
-  std::vector<std::type_index> _slotOrder;
-  std::vector<Hook> _hooks;
+  std::vector<std::unique_ptr<SlotBase>> _slots;  // by SlotIndex; empty where not taken
+  std::vector<std::size_t> _slotOrder;
+  void InsertHook(Hook hook);
+  std::vector<Hook> _hooks[kFrameStageCount];  // by stage, in running order
+  // While a stage runs its list stays as it is: hooks added meanwhile wait here.
+  int _runningStage = -1;
+  std::vector<Hook> _hooksAddedWhileRunning;
   HookId _nextHookId = 1;
 
-  std::vector<Component*> _components;  // creation order; null once destroyed
-  bool _componentsDirty = false;
+  Listed _lists[kCallListCount];
   std::vector<std::weak_ptr<GameObject>> _pendingObjects;
   std::vector<std::weak_ptr<Component>> _pendingComponents;
   int _activationBatchDepth = 0;
   std::vector<std::weak_ptr<GameObject>> _deferredActivations;
   std::uint64_t _nextInstanceId = 1;
+  std::uint64_t _hierarchyEpoch = 1;  // 0 is never current, so nothing is remembered at first
   friend class ActivationBatch;
 
   std::unique_ptr<LogBook> _log;

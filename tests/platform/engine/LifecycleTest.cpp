@@ -117,5 +117,90 @@ TEST_F(LifecycleTest, GetComponentFindsDerivedTypesInChildrenAndParents) {
   EXPECT_EQ(parent->GetComponentInChildren<Recorder>(true), r);
 }
 
+// Classes that override a step callback only through a base, or only Start.
+struct LateBase : Component {
+  std::vector<std::string>* journal = nullptr;
+  void LateUpdate() override { journal->push_back("late"); }
+};
+struct InheritsLate : LateBase {};
+struct StartOnly : Component {
+  int starts = 0;
+  void Start() override { ++starts; }
+};
+
+TEST_F(LifecycleTest, StepCallbacksReachClassesThatInheritThemAndStartReachesEveryone) {
+  GameObject* o = GameObject::Create("a");
+  o->AddComponentWith<InheritsLate>([&](InheritsLate& c) { c.journal = &journal; });
+  auto* starter = o->AddComponent<StartOnly>();
+  GameObject* hidden = GameObject::Create("hidden");
+  hidden->SetActive(false);
+  auto* later = hidden->AddComponent<StartOnly>();
+  runtime.Frames(2, 0.02f);
+  EXPECT_EQ(journal, (Journal{"late", "late"}));
+  EXPECT_EQ(starter->starts, 1);
+  EXPECT_EQ(later->starts, 0);
+  hidden->SetActive(true);
+  runtime.Frames(2, 0.02f);
+  EXPECT_EQ(later->starts, 1);
+  EXPECT_EQ(starter->starts, 1);
+}
+
+TEST_F(LifecycleTest, ActivityFollowsEveryChangeOfTheHierarchy) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* middle = GameObject::Create("middle", root->transform());
+  GameObject* leaf = GameObject::Create("leaf", middle->transform());
+  GameObject* off = GameObject::Create("off");
+  off->SetActive(false);
+  GameObject* other = GameObject::Create("other");
+  auto* r = MakeRecorder(leaf, "leaf");
+  EXPECT_TRUE(leaf->activeInHierarchy());  // asked first, so the answer is remembered
+
+  root->SetActive(false);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  root->SetActive(true);
+  EXPECT_TRUE(leaf->activeInHierarchy());
+
+  // A parent change anywhere above: the middle object takes the leaf under an inactive object.
+  journal.clear();
+  middle->transform()->SetParent(off->transform());
+  EXPECT_FALSE(middle->activeInHierarchy());
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  EXPECT_FALSE(r->isActiveAndEnabled());
+  EXPECT_EQ(journal, (Journal{"leaf.OnDisable"}));
+  middle->transform()->SetParent(other->transform());
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  // A move between two active parents changes nothing below.
+  middle->transform()->SetParent(root->transform());
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  EXPECT_EQ(journal, (Journal{"leaf.OnDisable", "leaf.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, GetComponentAnswersFollowAddedAndDestroyedComponents) {
+  struct Part : Component {};
+  struct Wheel : Part {};
+  GameObject* o = GameObject::Create("car");
+  EXPECT_EQ(o->GetComponent<Part>(), nullptr);  // the empty answer is remembered too
+  EXPECT_TRUE(o->GetComponents<Part>().empty());
+  auto* first = o->AddComponent<Wheel>();
+  auto* second = o->AddComponent<Part>();
+  EXPECT_EQ(o->GetComponent<Part>(), first);
+  EXPECT_EQ(o->GetComponent<Wheel>(), first);
+  EXPECT_EQ(o->GetComponents<Part>(), (std::vector<Part*>{first, second}));
+  DestroyImmediate(first);
+  EXPECT_EQ(o->GetComponent<Part>(), second);
+  EXPECT_EQ(o->GetComponent<Wheel>(), nullptr);
+  Destroy(second);
+  EXPECT_EQ(o->GetComponent<Part>(), second);  // until the end of the frame
+  runtime.Frame(0.01f);
+  EXPECT_EQ(o->GetComponent<Part>(), nullptr);
+  // A component destroyed with its object is no answer either.
+  GameObject* other = GameObject::Create("other");
+  auto* part = other->AddComponent<Part>();
+  EXPECT_EQ(other->GetComponent<Part>(), part);
+  std::shared_ptr<Object> keep = other->shared_from_this();
+  DestroyImmediate(other);
+  EXPECT_EQ(static_cast<GameObject*>(keep.get())->GetComponent<Part>(), nullptr);
+}
+
 }  // namespace
 }  // namespace gb

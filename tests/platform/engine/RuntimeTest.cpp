@@ -100,6 +100,71 @@ TEST(RuntimeTest, HooksOfOneStageRunByOrderThenByAddition) {
   EXPECT_EQ(order, (std::vector<std::string>{"events", "devices", "game", "game2"}));
 }
 
+TEST(RuntimeTest, HooksChangedDuringTheirStageTakeEffectFromTheNextRun) {
+  Runtime rt;
+  std::vector<std::string> order;
+  Runtime::HookId self = 0, later = 0, added = 0;
+  self = rt.AddFrameHook(FrameStage::Input, [&] {
+    order.push_back("self");
+    rt.RemoveFrameHook(self);  // its own function must survive the rest of this call
+    rt.RemoveFrameHook(later);
+    added = rt.AddFrameHook(FrameStage::Input, [&] { order.push_back("added"); }, -1);
+    order.push_back("self-after-removal");
+  });
+  later = rt.AddFrameHook(FrameStage::Input, [&] { order.push_back("later"); });
+  rt.AddFrameHook(FrameStage::Input, [&] { order.push_back("stays"); });
+  rt.Frame(0.01f);
+  EXPECT_EQ(order, (std::vector<std::string>{"self", "self-after-removal", "stays"}));
+  order.clear();
+  rt.Frame(0.01f);
+  EXPECT_EQ(order, (std::vector<std::string>{"added", "stays"}));  // by its order, first
+  rt.RemoveFrameHook(added);
+  order.clear();
+  rt.Frame(0.01f);
+  EXPECT_EQ(order, (std::vector<std::string>{"stays"}));
+}
+
+TEST(RuntimeTest, AHookAddedAndRemovedInOneStageNeverRuns) {
+  Runtime rt;
+  int runs = 0;
+  Runtime::HookId once = rt.AddFrameHook(FrameStage::Draw, [&] {
+    Runtime::HookId id = rt.AddFrameHook(FrameStage::Draw, [&] { ++runs; });
+    rt.RemoveFrameHook(id);
+  });
+  rt.Frame(0.01f);
+  rt.RemoveFrameHook(once);
+  rt.Frame(0.01f);
+  EXPECT_EQ(runs, 0);
+}
+
+// Slots taken by slot constructors; each notes its destruction.
+std::vector<std::string>* gSlotDeaths = nullptr;
+struct InnerSlot {
+  ~InnerSlot() { gSlotDeaths->push_back("inner"); }
+};
+struct OuterSlot {
+  InnerSlot& inner = Runtime::Current().Slot<InnerSlot>();
+  ~OuterSlot() { gSlotDeaths->push_back("outer"); }
+};
+
+TEST(RuntimeTest, SlotsGoInReverseOrderOfCreationAndMayTakeOthersWhenMade) {
+  std::vector<std::string> deaths;
+  gSlotDeaths = &deaths;
+  {
+    Runtime rt;
+    Runtime::Scope scope(rt);
+    EXPECT_FALSE(rt.HasSlot<OuterSlot>());
+    OuterSlot& outer = rt.Slot<OuterSlot>();
+    EXPECT_TRUE(rt.HasSlot<OuterSlot>());
+    EXPECT_TRUE(rt.HasSlot<InnerSlot>());
+    EXPECT_EQ(&outer.inner, &rt.Slot<InnerSlot>());
+    EXPECT_EQ(&outer, &rt.Slot<OuterSlot>());
+  }
+  // The inner slot was finished first, so the outer one, which refers to it, goes first.
+  EXPECT_EQ(deaths, (std::vector<std::string>{"outer", "inner"}));
+  gSlotDeaths = nullptr;
+}
+
 TEST(RuntimeTest, EventListenersCanBeRemovedEvenDuringInvoke) {
   Event<int> e;
   std::vector<int> seen;
