@@ -231,9 +231,10 @@ void ServerCore::Enqueue(TransportEvent& e) {
 
 namespace {
 
-// Bytes of work a peer may do in each of its turns. Small messages (pings, RPCs, transforms)
-// fit one turn; a big one overdraws the peer's credit, which its later turns pay back while the
-// others are served.
+// Bytes of credit a peer gains each turn. A message is handled once the credit covers its
+// size, so small ones (pings, RPCs, transforms) go at once and a big one waits turns in which
+// the others are served. The bytes sent for it are charged afterwards, so a peer whose
+// messages fan out to many receivers waits longer for its next.
 constexpr std::int64_t kTurnBytes = 4096;
 
 }  // namespace
@@ -247,7 +248,8 @@ void ServerCore::Serve() {
     auto it = peers_.find(id);
     if (it == peers_.end()) continue;  // closed since it queued
     it->second.credit += kTurnBytes;
-    while (it != peers_.end() && !it->second.inbox.empty() && it->second.credit > 0 &&
+    while (it != peers_.end() && !it->second.inbox.empty() &&
+           it->second.credit >= static_cast<std::int64_t>(it->second.inbox.front().bytes.size()) &&
            (first || spent < config_.workPerUpdate)) {
       first = false;
       Peer& p = it->second;
@@ -256,6 +258,7 @@ void ServerCore::Serve() {
       p.inboxBytes -= m.bytes.size();
       if (m.closed) {
         OnDisconnected(id);
+        it = peers_.end();
         break;
       }
       std::uint64_t sentBefore = sentBytes_;

@@ -45,5 +45,33 @@ TEST(Message, MalformedMessagesAreRefused) {
   }
 }
 
+// Parameters kept in wire form are checked as strictly as decoded ones and encode back to the
+// same bytes.
+TEST(Message, KeptParametersAreCheckedAndEncodeAsTheyCame) {
+  static constexpr ParamKey kKeep[] = {ParamKey::Data};
+  Message m = Message::Request(OpCode::RaiseEvent)
+                  .With(ParamKey::EventCode, std::uint8_t{4})
+                  .With(ParamKey::Data, Table{{"a", Value(ValueArray(300))}, {"b", Value("x")}});
+  std::vector<std::uint8_t> wire = m.Encode();
+  Message back;
+  std::string error;
+  ASSERT_TRUE(Message::Decode(wire, back, error, kKeep)) << error;
+  EXPECT_EQ(back.params.Find(ParamKey::Data), nullptr);
+  const EncodedValue* data = back.params.FindEncoded(ParamKey::Data);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->type, ValueType::Table);
+  EXPECT_EQ(data->values, 303u);
+  EXPECT_GE(m.params.Find(ParamKey::Data)->MemoryCost(), data->MinMemoryCost());
+  EXPECT_EQ(back.params.Get<std::uint8_t>(ParamKey::EventCode), 4);
+  EXPECT_EQ(back.params.size(), 2u);
+  EXPECT_EQ(back.Encode(), wire);
+
+  // A repeated key deep in the kept value makes the whole message malformed: RaiseEvent with
+  // EventCode 4 and Data [{"k": null, "k": null}].
+  const std::vector<std::uint8_t> repeated = {1, 12, 2, 20, 2, 4, 21, 12, 1, 13, 2, 1, 'k', 0, 1, 'k', 0};
+  EXPECT_FALSE(Message::Decode(repeated, back, error, kKeep));
+  EXPECT_NE(error.find("duplicate table key"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace gb
