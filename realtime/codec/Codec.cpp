@@ -313,8 +313,7 @@ std::size_t Reader::SkipAt(int depth) {
       std::size_t keyBytesOwed = n > 0 ? n - 1 : 0;
       if (!Promise(2 * std::size_t{n} + keyBytesOwed, n, "table")) return 0;
       // The keys seen, to refuse a repeated one as decoding does.
-      Table keys;
-      keys.Reserve(n);
+      KeySet keys(n);
       std::size_t values = 1;
       for (std::uint32_t i = 0; i < n && !failed(); ++i) {
         promised_ -= 2;
@@ -324,11 +323,10 @@ std::size_t Reader::SkipAt(int depth) {
           promised_ -= 1;
           --keyBytesOwed;
         }
-        if (keys.Contains(key)) {
+        if (!keys.Insert(key)) {
           Fail("duplicate table key \"" + std::string(key) + "\"");
           break;
         }
-        keys.AppendUnchecked(std::string(key), Value());
         values += SkipAt(depth + 1);
       }
       return failed() ? 0 : values;

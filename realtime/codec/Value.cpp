@@ -94,6 +94,29 @@ std::uint64_t HashKey(std::string_view key) {
 
 }  // namespace
 
+KeySet::KeySet(std::size_t count) {
+  keys_.reserve(count);
+  if (count < Table::kIndexedFrom) return;
+  std::size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  slots_.assign(slots, 0);
+}
+
+bool KeySet::Insert(std::string_view key) {
+  if (slots_.empty()) {
+    if (std::find(keys_.begin(), keys_.end(), key) != keys_.end()) return false;
+    keys_.push_back(key);
+    return true;
+  }
+  std::size_t mask = slots_.size() - 1;
+  std::size_t slot = HashKey(key) & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask)
+    if (keys_[slots_[slot] - 1] == key) return false;
+  keys_.push_back(key);
+  slots_[slot] = static_cast<std::uint32_t>(keys_.size());
+  return true;
+}
+
 // A table fits where a string does, so the index costs no Value anything.
 static_assert(sizeof(Table) <= sizeof(std::string));
 

@@ -38,7 +38,7 @@ struct ServerConfig {
   // rest waits for the next Update, so that it ends (and its answers leave) soon. Peers are
   // served in turn within it, each for a share of bytes per turn, so one peer's big messages
   // do not hold up the small ones of the others. At least one message is handled per Update.
-  std::size_t workPerUpdate = 128 * 1024;
+  std::size_t workPerUpdate = 64 * 1024;
   // Seconds a connection may stay unauthenticated before it is closed with
   // AuthenticationTimeout.
   double authenticationTimeout = 10;
