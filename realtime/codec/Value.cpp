@@ -92,6 +92,12 @@ std::uint64_t HashKey(std::string_view key) {
   return hasher(key);
 }
 
+// Key equality for index probes; the first byte settles most mismatches of short keys without
+// a call.
+bool SameKey(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
 }  // namespace
 
 KeySet::KeySet(std::size_t count) {
@@ -111,7 +117,7 @@ bool KeySet::Insert(std::string_view key) {
   std::size_t mask = slots_.size() - 1;
   std::size_t slot = HashKey(key) & mask;
   for (; slots_[slot] != 0; slot = (slot + 1) & mask)
-    if (keys_[slots_[slot] - 1] == key) return false;
+    if (SameKey(keys_[slots_[slot] - 1], key)) return false;
   keys_.push_back(key);
   slots_[slot] = static_cast<std::uint32_t>(keys_.size());
   return true;
@@ -147,7 +153,7 @@ std::ptrdiff_t Table::PositionOf(std::string_view key) const {
   for (std::size_t slot = HashKey(key) & mask;; slot = (slot + 1) & mask) {
     std::uint32_t at = index_[slot + 1];
     if (at == 0) return -1;
-    if (entries_[at - 1].key == key) return static_cast<std::ptrdiff_t>(at - 1);
+    if (SameKey(entries_[at - 1].key, key)) return static_cast<std::ptrdiff_t>(at - 1);
   }
 }
 

@@ -553,21 +553,43 @@ const char* MistypedReserved(const Table& props, bool onRoom) {
       onRoom);
 }
 
-// The entry under key, or nullptr.
-const WireEntry* FindEntry(const std::vector<WireEntry>& entries, std::string_view key) {
-  for (const WireEntry& e : entries)
-    if (e.key == key) return &e;
-  return nullptr;
-}
+// The entries of a write under reserved keys, found in one pass over a write of any length.
+class ReservedEntries {
+ public:
+  explicit ReservedEntries(const std::vector<WireEntry>& props) : found_(Keys().size()) {
+    const std::vector<std::string_view>& keys = Keys();
+    for (const WireEntry& e : props)
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        if (e.key == keys[i]) found_[i] = &e;
+  }
+  // The entry under a reserved key, or nullptr.
+  const WireEntry* Find(std::string_view key) const {
+    const std::vector<std::string_view>& keys = Keys();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (key == keys[i]) return found_[i];
+    return nullptr;
+  }
+  const char* Mistyped(bool onRoom) const {
+    return MistypedReserved(
+        [&](std::string_view key) -> std::optional<ValueType> {
+          const WireEntry* e = Find(key);
+          return e ? std::optional(e->type()) : std::nullopt;
+        },
+        onRoom);
+  }
 
-const char* MistypedReserved(const std::vector<WireEntry>& props, bool onRoom) {
-  return MistypedReserved(
-      [&](std::string_view key) -> std::optional<ValueType> {
-        const WireEntry* e = FindEntry(props, key);
-        return e ? std::optional(e->type()) : std::nullopt;
-      },
-      onRoom);
-}
+ private:
+  // The reserved keys in the order of ReservedPropertyKeys().
+  static const std::vector<std::string_view>& Keys() {
+    static const std::vector<std::string_view> keys = [] {
+      std::vector<std::string_view> v;
+      for (const ReservedPropertyKey& k : ReservedPropertyKeys()) v.emplace_back(k.key);
+      return v;
+    }();
+    return keys;
+  }
+  std::vector<const WireEntry*> found_;  // by position in Keys()
+};
 
 }  // namespace
 
@@ -895,12 +917,13 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
   std::vector<WireEntry> entries;
   if (encodedProps) entries = WireEntries(*encodedProps);
   const std::vector<WireEntry>* props = encodedProps ? &entries : nullptr;
+  ReservedEntries reserved(entries);
   bool isMaster = room.masterClient == peer.actorNr;
   Message event = Message::Event(EventCode::PropertiesChanged);
   event.With(ParamKey::TargetActor, target).With(ParamKey::Sender, peer.actorNr);
   bool onRoom = target == 0;
   if (props)
-    if (const char* key = MistypedReserved(*props, onRoom))
+    if (const char* key = reserved.Mistyped(onRoom))
       return Respond(peer, op, ReturnCode::InvalidParameters,
                      std::string("Property \"") + key + "\" has the wrong type");
   auto tooManyKeys = [&](const char* holder) {
@@ -913,8 +936,8 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
   if (onRoom) {
     bool settings = m.params.Has(ParamKey::MaxPlayers) || m.params.Has(ParamKey::IsOpen) ||
                     m.params.Has(ParamKey::IsVisible);
-    const WireEntry* rp = props ? FindEntry(*props, PropertyKeys::Password) : nullptr;
-    const WireEntry* scene = props ? FindEntry(*props, PropertyKeys::LoadedScene) : nullptr;
+    const WireEntry* rp = reserved.Find(PropertyKeys::Password);
+    const WireEntry* scene = reserved.Find(PropertyKeys::LoadedScene);
     if ((settings || rp || scene) && !isMaster)
       return Respond(peer, op, ReturnCode::NotPermitted,
                      "Only the master client changes the room's settings, password and scene");

@@ -56,7 +56,9 @@ std::vector<WireEntry> WireEntries(const EncodedValue& table) {
     WireEntry e;
     e.key = r.StrView();
     std::size_t start = r.position();
-    e.values = r.Skip();
+    // A null, the commonest entry of a long write, is one byte.
+    bool null = start < table.bytes.size() && table.bytes[start] == static_cast<std::uint8_t>(ValueType::Null);
+    e.values = null ? (r.U8(), 1) : r.Skip();
     e.value = std::span<const std::uint8_t>(table.bytes).subspan(start, r.position() - start);
     entries.push_back(e);
   }
