@@ -233,8 +233,9 @@ namespace {
 
 // Bytes of credit a peer gains each turn. A message is handled once the credit covers its
 // size, so small ones (pings, RPCs, transforms) go at once and a big one waits turns in which
-// the others are served. The bytes sent for it are charged afterwards, so a peer whose
-// messages fan out to many receivers waits longer for its next.
+// the others are served, and the answers to those leave before it is handled. The bytes sent
+// for a message are charged afterwards, so a peer whose messages fan out to many receivers
+// waits longer for its next.
 constexpr std::int64_t kTurnBytes = 4096;
 
 }  // namespace
@@ -242,6 +243,7 @@ constexpr std::int64_t kTurnBytes = 4096;
 void ServerCore::Serve() {
   std::uint64_t spent = 0;
   bool first = true;
+  bool unflushed = false;  // answers handed to the transport since the last flush
   while (!ready_.empty() && (first || spent < config_.workPerUpdate)) {
     PeerId id = ready_.front();
     ready_.pop_front();
@@ -261,14 +263,23 @@ void ServerCore::Serve() {
         it = peers_.end();
         break;
       }
+      // What the small messages before a big one answered leaves before the big one is handled.
+      if (m.bytes.size() > static_cast<std::size_t>(kTurnBytes) && unflushed) {
+        transport_.Flush();
+        unflushed = false;
+      }
       std::uint64_t sentBefore = sentBytes_;
       OnReceived(p, m.bytes, m.channel);
       KickOverfull();
       std::uint64_t work = m.bytes.size() + (sentBytes_ - sentBefore);
       spent += work;
-      // The peer may have been closed while its message was handled.
+      unflushed = unflushed || sentBytes_ != sentBefore;
+      // The peer may have been closed while its message was handled. Its debt is capped at
+      // one message, so a join that sends a whole creation cache does not stall the joiner.
       it = peers_.find(id);
-      if (it != peers_.end()) it->second.credit -= static_cast<std::int64_t>(work);
+      if (it != peers_.end())
+        it->second.credit = std::max(it->second.credit - static_cast<std::int64_t>(work),
+                                     -static_cast<std::int64_t>(config_.maxMessageSize));
     }
     if (it == peers_.end()) continue;
     if (it->second.inbox.empty())
