@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
   std::string signalName;
   double nextStatus = Seconds() + 60;
   while (!StopRequested(signals, signalName)) {
-    transport->Wait(5);
+    // Waiting messages are served at once; otherwise wait for the network.
+    transport->Wait(core.hasBacklog() ? 0 : 5);
     double now = Seconds();
     core.Update(now);
     if (now >= nextStatus) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "realtime/codec/Codec.h"
 #include "realtime/protocol/Message.h"
@@ -182,6 +183,63 @@ void BM_DecodeNullArray(benchmark::State& state) {
   state.counters["memory_per_wire_byte"] = static_cast<double>(cost) / static_cast<double>(wire.size());
 }
 BENCHMARK(BM_DecodeNullArray);
+
+// One hostile message of the stress attacks handled by the server core, from receipt to the
+// end of the update: 0 a write of 10,000 null keys (60 KB) against a room of 256, 1 a room property of
+// a 65,000-null array (refused), 2 a 60 KB relay to the others of a room of ten. Its time is
+// how long a well-behaved peer's ping can wait behind it.
+void BM_ServerHostileMessage(benchmark::State& state) {
+  gb::InMemoryNetwork network;
+  gb::InMemoryTransport serverTransport(network);
+  serverTransport.Listen("s");
+  gb::ServerConfig config;
+  config.maxOpsPerSecond = 1e12;
+  config.maxBytesPerSecond = std::size_t{1} << 50;
+  gb::ServerCore server(serverTransport, config);
+  std::vector<std::unique_ptr<gb::InMemoryTransport>> clients;
+  std::vector<gb::PeerId> peers;
+  std::vector<gb::TransportEvent> sink;
+  auto send = [&](std::size_t i, const gb::Message& m) { clients[i]->Send(peers[i], m.Encode(), gb::Channel::Reliable); };
+  for (std::size_t i = 0; i < 10; ++i) {
+    clients.push_back(std::make_unique<gb::InMemoryTransport>(network));
+    peers.push_back(clients.back()->Connect("s"));
+    server.Update(0);
+    send(i, gb::Message::Request(gb::OpCode::Authenticate).With(gb::ParamKey::AppId, "gridblast"));
+    send(i, gb::Message::Request(i == 0 ? gb::OpCode::CreateRoom : gb::OpCode::JoinRoom).With(gb::ParamKey::RoomName, "r"));
+    server.Update(0);
+  }
+  send(0, gb::Message::Request(gb::OpCode::SetProperties)
+              .With(gb::ParamKey::TargetActor, std::int32_t{0})
+              .With(gb::ParamKey::Properties, RoomOf256()));
+  server.Update(0);
+  gb::Message attack = gb::Message::Request(gb::OpCode::SetProperties).With(gb::ParamKey::TargetActor, std::int32_t{0});
+  if (state.range(0) == 0) {
+    gb::Table keys;
+    for (const std::string& k : ShortKeys(10000, 'w')) keys.AppendUnchecked(k, gb::Value());
+    attack.With(gb::ParamKey::Properties, std::move(keys));
+  } else if (state.range(0) == 1) {
+    attack.With(gb::ParamKey::Properties, gb::Table{{"p", gb::Value(gb::ValueArray(65000))}});
+  } else {
+    attack = gb::Message::Request(gb::OpCode::RaiseEvent)
+                 .With(gb::ParamKey::EventCode, std::uint8_t{1})
+                 .With(gb::ParamKey::Data, gb::Value(gb::ByteArray(60000, 0x5A)));
+  }
+  std::vector<std::uint8_t> bytes = attack.Encode();
+  if (bytes.size() > config.maxMessageSize) state.SkipWithError("the attack does not fit a message");
+  double now = 1;
+  for (auto _ : state) {
+    clients[0]->Send(peers[0], bytes, gb::Channel::Reliable);
+    server.Update(now += 1e-3);
+    state.PauseTiming();
+    for (auto& c : clients) {
+      sink.clear();
+      c->Poll(sink);
+    }
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ServerHostileMessage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

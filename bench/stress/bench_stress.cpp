@@ -74,7 +74,7 @@ void Serve(int portFd, int stopFd) {
   gb::ServerCore core(*transport, config);
   signal(SIGUSR1, AskTrim);
   while (!StopAsked(stopFd)) {
-    transport->Wait(1);
+    transport->Wait(core.hasBacklog() ? 0 : 1);
     core.Update(Now());
     if (gTrimAsked) {
       gTrimAsked = 0;

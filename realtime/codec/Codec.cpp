@@ -145,12 +145,20 @@ std::uint32_t Reader::VarUintLong() {
 
 float Reader::F32() { return std::bit_cast<float>(U32()); }
 
-std::string Reader::Str() {
+std::string Reader::Str() { return std::string(StrView()); }
+
+std::string_view Reader::StrView() {
   std::uint32_t n = VarUint();
   if (!Need(n, "string")) return {};
-  std::string s(reinterpret_cast<const char*>(data_.data() + pos_), n);
+  std::string_view s(reinterpret_cast<const char*>(data_.data() + pos_), n);
   pos_ += n;
   return s;
+}
+
+bool Reader::Enter(int depth) {
+  if (depth < maxDepth_) return true;
+  Fail("nesting deeper than " + std::to_string(maxDepth_));
+  return false;
 }
 
 Value Reader::ReadAt(int depth) {
@@ -187,10 +195,7 @@ Value Reader::ReadAt(int depth) {
       return Value(std::move(a));
     }
     case ValueType::ObjectArray: {
-      if (depth >= maxDepth_) {
-        Fail("nesting deeper than " + std::to_string(maxDepth_));
-        return {};
-      }
+      if (!Enter(depth)) return {};
       // Every element takes at least its tag byte.
       std::uint32_t n = VarUint();
       if (!Promise(n, n, "object array")) return {};
@@ -203,10 +208,7 @@ Value Reader::ReadAt(int depth) {
       return Value(std::move(a));
     }
     case ValueType::Table: {
-      if (depth >= maxDepth_) {
-        Fail("nesting deeper than " + std::to_string(maxDepth_));
-        return {};
-      }
+      if (!Enter(depth)) return {};
       // Every entry takes a key length byte, a key byte and a tag byte, except that one key
       // may be empty.
       std::uint32_t n = VarUint();
@@ -262,6 +264,86 @@ Value Reader::ReadAt(int depth) {
   pos_--;
   Fail("unknown type tag " + std::to_string(tag));
   return {};
+}
+
+std::size_t Reader::SkipAt(int depth) {
+  // The checks of ReadAt in the same order; a value fails here exactly when it fails there.
+  std::uint8_t tag = U8();
+  if (failed()) return 0;
+  auto skip = [&](std::size_t n, const char* what) {
+    if (Need(n, what)) pos_ += n;
+  };
+  switch (static_cast<ValueType>(tag)) {
+    case ValueType::Null: break;
+    case ValueType::Bool: {
+      std::uint8_t b = U8();
+      if (b > 1) Fail("bool byte " + std::to_string(b) + " is neither 0 nor 1");
+      break;
+    }
+    case ValueType::Byte:
+    case ValueType::SByte: skip(1, "byte"); break;
+    case ValueType::Int16: skip(2, "int16"); break;
+    case ValueType::Int32: skip(4, "int32"); break;
+    case ValueType::Float: skip(4, "float"); break;
+    case ValueType::Int64: skip(8, "int64"); break;
+    case ValueType::Double: skip(8, "double"); break;
+    case ValueType::String: StrView(); break;
+    case ValueType::ByteArray: skip(VarUint(), "byte array"); break;
+    case ValueType::Int32Array: skip(std::size_t{VarUint()} * 4, "int32 array"); break;
+    case ValueType::ObjectArray: {
+      if (!Enter(depth)) return 0;
+      std::uint32_t n = VarUint();
+      if (!Promise(n, n, "object array")) return 0;
+      std::size_t values = 1;
+      for (std::uint32_t i = 0; i < n && !failed(); ++i) {
+        promised_ -= 1;
+        // Runs of nulls, the cheapest element on the wire, are counted without a call each.
+        if (pos_ < data_.size() && data_[pos_] == static_cast<std::uint8_t>(ValueType::Null)) {
+          ++pos_;
+          ++values;
+          continue;
+        }
+        values += SkipAt(depth + 1);
+      }
+      return failed() ? 0 : values;
+    }
+    case ValueType::Table: {
+      if (!Enter(depth)) return 0;
+      std::uint32_t n = VarUint();
+      std::size_t keyBytesOwed = n > 0 ? n - 1 : 0;
+      if (!Promise(2 * std::size_t{n} + keyBytesOwed, n, "table")) return 0;
+      // The keys seen, to refuse a repeated one as decoding does.
+      KeySet keys(n);
+      std::size_t values = 1;
+      for (std::uint32_t i = 0; i < n && !failed(); ++i) {
+        promised_ -= 2;
+        std::string_view key = StrView();
+        if (failed()) break;
+        if (!key.empty() && keyBytesOwed > 0) {
+          promised_ -= 1;
+          --keyBytesOwed;
+        }
+        if (!keys.Insert(key)) {
+          Fail("duplicate table key \"" + std::string(key) + "\"");
+          break;
+        }
+        values += SkipAt(depth + 1);
+      }
+      return failed() ? 0 : values;
+    }
+    case ValueType::Vector3: skip(12, "vector3"); break;
+    case ValueType::Rotation: skip(16, "rotation"); break;
+    case ValueType::Custom: {
+      U8();
+      skip(VarUint(), "custom value");
+      break;
+    }
+    default:
+      pos_--;
+      Fail("unknown type tag " + std::to_string(tag));
+      break;
+  }
+  return failed() ? 0 : 1;
 }
 
 std::vector<std::uint8_t> Codec::Encode(const Value& value) {

@@ -74,6 +74,11 @@ class Reader {
   std::string Str();
   // One value; depth counts nested arrays and tables.
   Value Read() { return ReadAt(0); }
+  // Checks one value exactly as Read does but builds nothing; returns how many values it
+  // holds, itself and every nested one (0 after a failure).
+  std::size_t Skip() { return SkipAt(0); }
+  // A string's bytes without copying them; valid while the data is.
+  std::string_view StrView();
 
   bool failed() const { return failed_; }
   const std::string& error() const { return error_; }
@@ -83,6 +88,9 @@ class Reader {
 
  private:
   Value ReadAt(int depth);
+  std::size_t SkipAt(int depth);
+  // Fails the reader unless the container's nesting is allowed.
+  bool Enter(int depth);
   // Owes need bytes to a container's count entries out of the bytes not yet owed; fails the
   // reader when they cannot fit.
   bool Promise(std::size_t need, std::uint32_t count, const char* what);
@@ -99,6 +107,17 @@ class Reader {
   int maxDepth_;
   std::string error_;
   bool failed_ = false;
+};
+
+// One value kept in wire form: checked as decoding checks it, but not built, so that a
+// value the server only passes on costs a copy of its bytes.
+struct EncodedValue {
+  ValueType type = ValueType::Null;
+  std::vector<std::uint8_t> bytes;  // the whole value, type tag first
+  std::size_t values = 0;           // values it holds, itself and nested ones
+
+  // A lower bound of what decoding it would take in memory (Value::MemoryCost).
+  std::size_t MinMemoryCost() const { return values * sizeof(Value); }
 };
 
 // Whole-buffer helpers.

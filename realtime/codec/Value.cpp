@@ -92,7 +92,36 @@ std::uint64_t HashKey(std::string_view key) {
   return hasher(key);
 }
 
+// Key equality for index probes; the first byte settles most mismatches of short keys without
+// a call.
+bool SameKey(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
 }  // namespace
+
+KeySet::KeySet(std::size_t count) {
+  keys_.reserve(count);
+  if (count < Table::kIndexedFrom) return;
+  std::size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  slots_.assign(slots, 0);
+}
+
+bool KeySet::Insert(std::string_view key) {
+  if (slots_.empty()) {
+    if (std::find(keys_.begin(), keys_.end(), key) != keys_.end()) return false;
+    keys_.push_back(key);
+    return true;
+  }
+  std::size_t mask = slots_.size() - 1;
+  std::size_t slot = HashKey(key) & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask)
+    if (SameKey(keys_[slots_[slot] - 1], key)) return false;
+  keys_.push_back(key);
+  slots_[slot] = static_cast<std::uint32_t>(keys_.size());
+  return true;
+}
 
 // A table fits where a string does, so the index costs no Value anything.
 static_assert(sizeof(Table) <= sizeof(std::string));
@@ -124,7 +153,7 @@ std::ptrdiff_t Table::PositionOf(std::string_view key) const {
   for (std::size_t slot = HashKey(key) & mask;; slot = (slot + 1) & mask) {
     std::uint32_t at = index_[slot + 1];
     if (at == 0) return -1;
-    if (entries_[at - 1].key == key) return static_cast<std::ptrdiff_t>(at - 1);
+    if (SameKey(entries_[at - 1].key, key)) return static_cast<std::ptrdiff_t>(at - 1);
   }
 }
 

@@ -111,6 +111,21 @@ class Table {
   std::unique_ptr<std::uint32_t[]> index_;
 };
 
+// A set of keys viewed in bytes that outlive it, hashed as tables hash theirs so that no choice
+// of keys makes it slow. Checking a table in wire form uses it to refuse a repeated key without
+// building the table.
+class KeySet {
+ public:
+  // Room for count keys; a set that small is searched in order, as a small table is.
+  explicit KeySet(std::size_t count);
+  // Adds key; false when it was there already.
+  bool Insert(std::string_view key);
+
+ private:
+  std::vector<std::string_view> keys_;
+  std::vector<std::uint32_t> slots_;  // a power of two of them: 0 free, else a position in keys_ + 1
+};
+
 // A dynamically typed value. Integers of different widths are different types: an int32 5
 // does not equal a byte 5.
 class Value {

@@ -1,5 +1,7 @@
 #include "realtime/protocol/Message.h"
 
+#include <algorithm>
+
 #include "realtime/codec/Codec.h"
 #include "realtime/protocol/MessageWriter.h"
 
@@ -9,6 +11,21 @@ const Value* Parameters::Find(ParamKey key) const {
   for (const auto& [k, v] : entries_)
     if (k == key) return &v;
   return nullptr;
+}
+
+const EncodedValue* Parameters::FindEncoded(ParamKey key) const {
+  for (const auto& [k, v] : encoded_)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+void Parameters::SetEncoded(ParamKey key, EncodedValue value) {
+  for (auto& [k, v] : encoded_)
+    if (k == key) {
+      v = std::move(value);
+      return;
+    }
+  encoded_.emplace_back(key, std::move(value));
 }
 
 void Parameters::Set(ParamKey key, Value value) {
@@ -23,6 +40,7 @@ void Parameters::Set(ParamKey key, Value value) {
 void Message::EncodeTo(std::vector<std::uint8_t>& out) const {
   MessageWriter w(out, kind, code, returnCode, debugMessage);
   for (const auto& [k, v] : params.entries()) w.Param(k, v);
+  for (const auto& [k, v] : params.encoded()) w.EncodedParam(k, v.bytes);
 }
 
 std::vector<std::uint8_t> Message::Encode() const {
@@ -31,7 +49,8 @@ std::vector<std::uint8_t> Message::Encode() const {
   return out;
 }
 
-bool Message::Decode(std::span<const std::uint8_t> bytes, Message& out, std::string& error) {
+bool Message::Decode(std::span<const std::uint8_t> bytes, Message& out, std::string& error,
+                     std::span<const ParamKey> keepEncoded) {
   Reader r(bytes);
   Message m;
   std::uint8_t kind = r.U8();
@@ -54,6 +73,17 @@ bool Message::Decode(std::span<const std::uint8_t> bytes, Message& out, std::str
       break;
     }
     seen[key >> 6] |= bit;
+    if (std::find(keepEncoded.begin(), keepEncoded.end(), static_cast<ParamKey>(key)) != keepEncoded.end()) {
+      std::size_t start = r.position();
+      EncodedValue e;
+      e.values = r.Skip();
+      if (r.failed()) break;
+      e.type = static_cast<ValueType>(bytes[start]);
+      e.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(r.position()));
+      m.params.SetEncoded(static_cast<ParamKey>(key), std::move(e));
+      continue;
+    }
     Value v = r.Read();
     m.params.AppendUnchecked(static_cast<ParamKey>(key), std::move(v));
   }

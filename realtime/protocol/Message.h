@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "realtime/codec/Codec.h"
 #include "realtime/codec/Value.h"
 #include "realtime/protocol/Protocol.h"
 
 namespace gb {
 
-// Parameters of one message, keyed by ParamKey, in insertion order.
+// Parameters of one message, keyed by ParamKey, in insertion order. A parameter is either
+// decoded (Find, Get) or kept in wire form (FindEncoded), never both.
 class Parameters {
  public:
   const Value* Find(ParamKey key) const;
@@ -30,13 +32,20 @@ class Parameters {
     return v ? v->Get<T>() : nullptr;
   }
 
-  std::size_t size() const { return entries_.size(); }
+  // A parameter kept in wire form, or nullptr.
+  const EncodedValue* FindEncoded(ParamKey key) const;
+  void SetEncoded(ParamKey key, EncodedValue value);
+
+  // Decoded and encoded parameters together.
+  std::size_t size() const { return entries_.size() + encoded_.size(); }
   const std::vector<std::pair<ParamKey, Value>>& entries() const { return entries_; }
+  const std::vector<std::pair<ParamKey, EncodedValue>>& encoded() const { return encoded_; }
   void AppendUnchecked(ParamKey key, Value value) { entries_.emplace_back(key, std::move(value)); }
   void Reserve(std::size_t n) { entries_.reserve(n); }
 
  private:
   std::vector<std::pair<ParamKey, Value>> entries_;
+  std::vector<std::pair<ParamKey, EncodedValue>> encoded_;
 };
 
 // One protocol message: a request, a response or an event.
@@ -64,8 +73,10 @@ struct Message {
   void EncodeTo(std::vector<std::uint8_t>& out) const;
   std::vector<std::uint8_t> Encode() const;
   // Decodes one whole message; false with a reason for anything malformed (unknown kind,
-  // truncated or trailing bytes, duplicate keys, too deep, ...).
-  static bool Decode(std::span<const std::uint8_t> bytes, Message& out, std::string& error);
+  // truncated or trailing bytes, duplicate keys, too deep, ...). The parameters under
+  // keepEncoded are checked just as strictly but kept in wire form instead of built.
+  static bool Decode(std::span<const std::uint8_t> bytes, Message& out, std::string& error,
+                     std::span<const ParamKey> keepEncoded = {});
 };
 
 }  // namespace gb

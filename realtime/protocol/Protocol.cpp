@@ -1,5 +1,6 @@
 #include "realtime/protocol/Protocol.h"
 
+#include <algorithm>
 #include <array>
 
 namespace gb {
@@ -93,23 +94,27 @@ std::span<const ParamKey> RequiredParams(OpCode op) {
 }
 
 bool CheckRequestParams(OpCode op, std::span<const std::pair<ParamKey, Value>> params,
-                        std::string& error) {
+                        std::string& error, std::span<const std::pair<ParamKey, EncodedValue>> encoded) {
+  auto has = [](auto list, ParamKey key) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& p) { return p.first == key; });
+  };
   for (ParamKey key : RequiredParams(op)) {
-    bool present = false;
-    for (const auto& [k, v] : params) present = present || k == key;
-    if (!present) {
+    if (!has(params, key) && !has(encoded, key)) {
       error = std::string(OpCodeName(op)) + " needs the parameter " + ParamKeyName(key);
       return false;
     }
   }
-  for (const auto& [key, value] : params) {
+  auto typed = [&](ParamKey key, ValueType actual) {
     std::optional<ValueType> type = ParamKeyType(key);
-    if (type && value.type() != *type) {
-      error = std::string("Parameter ") + ParamKeyName(key) + " must be " + ValueTypeName(*type) +
-              ", not " + ValueTypeName(value.type());
-      return false;
-    }
-  }
+    if (!type || actual == *type) return true;
+    error = std::string("Parameter ") + ParamKeyName(key) + " must be " + ValueTypeName(*type) +
+            ", not " + ValueTypeName(actual);
+    return false;
+  };
+  for (const auto& [key, value] : params)
+    if (!typed(key, value.type())) return false;
+  for (const auto& [key, value] : encoded)
+    if (!typed(key, value.type)) return false;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "realtime/codec/Codec.h"
 #include "realtime/codec/Value.h"
 #include "realtime/protocol/ProtocolTable.h"
 
@@ -60,10 +61,12 @@ std::optional<ValueType> ParamKeyType(ParamKey key);
 std::span<const ParamKey> RequiredParams(OpCode op);
 bool IsKnownOpCode(std::uint8_t code);
 
-// Checks a request's parameters against the tables: every required one present and every known
-// one of its declared type. False with a message naming the parameter otherwise.
+// Checks a request's parameters, decoded and kept encoded, against the tables: every required
+// one present and every known one of its declared type. False with a message naming the
+// parameter otherwise.
 bool CheckRequestParams(OpCode op, std::span<const std::pair<ParamKey, Value>> params,
-                        std::string& error);
+                        std::string& error,
+                        std::span<const std::pair<ParamKey, EncodedValue>> encoded = {});
 
 // Reserved property keys the service itself interprets. Room "RP" is true when the room has a
 // password; writing a string there sets the password, which the server keeps and never

@@ -34,6 +34,12 @@ struct ServerConfig {
   // Bytes queued for a peer that it has not read yet; beyond, it is closed with SendQueueFull.
   // Above what a joiner receives at once: a full creation cache and its join result.
   std::size_t maxSendQueueBytes = 8 << 20;
+  // Work one Update does at most, in bytes of requests handled plus bytes sent for them; the
+  // rest waits for the next Update, so that it ends (and its answers leave) soon. Peers are
+  // served in turn within it, each gaining credit for a few KB of work a turn, so one peer's
+  // big messages do not hold up the small ones of the others. At least one message is handled
+  // per Update.
+  std::size_t workPerUpdate = 64 * 1024;
   // Seconds a connection may stay unauthenticated before it is closed with
   // AuthenticationTimeout.
   double authenticationTimeout = 10;

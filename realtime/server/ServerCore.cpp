@@ -33,6 +33,24 @@ constexpr std::size_t kRoomListOverhead = 16;
 
 std::string Bytes(std::size_t n) { return std::to_string(n) + " bytes"; }
 
+// The parameters of a request that the server passes on as they came or reads entry by entry;
+// they are checked like the others but not built.
+std::span<const ParamKey> KeptEncoded(std::span<const std::uint8_t> request) {
+  if (request.size() < 2 || request[0] != static_cast<std::uint8_t>(MessageKind::Request)) return {};
+  static constexpr ParamKey kData[] = {ParamKey::Data};
+  static constexpr ParamKey kArguments[] = {ParamKey::Arguments};
+  static constexpr ParamKey kTransforms[] = {ParamKey::Transforms};
+  static constexpr ParamKey kProperties[] = {ParamKey::Properties};
+  switch (static_cast<OpCode>(request[1])) {
+    case OpCode::RaiseEvent:
+    case OpCode::Instantiate: return kData;
+    case OpCode::Rpc: return kArguments;
+    case OpCode::Transform: return kTransforms;
+    case OpCode::SetProperties: return kProperties;
+    default: return {};
+  }
+}
+
 }  // namespace
 
 ServerCore::ServerCore(Transport& transport, ServerConfig config,
@@ -65,6 +83,11 @@ std::size_t ServerCore::playersInRooms() const {
   return n;
 }
 
+std::size_t ServerCore::backlogBytes(PeerId peer) const {
+  auto it = peers_.find(peer);
+  return it == peers_.end() ? 0 : it->second.inboxBytes;
+}
+
 void ServerCore::Update(double now) {
   now_ = now;
   events_.clear();
@@ -72,11 +95,11 @@ void ServerCore::Update(double now) {
   for (TransportEvent& e : events_) {
     switch (e.type) {
       case TransportEvent::Type::Connected: OnConnected(e.peer); break;
-      case TransportEvent::Type::Disconnected: OnDisconnected(e.peer); break;
-      case TransportEvent::Type::Received: OnReceived(e.peer, e.bytes, e.channel); break;
+      case TransportEvent::Type::Disconnected:
+      case TransportEvent::Type::Received: Enqueue(e); break;
     }
-    KickOverfull();
   }
+  Serve();
   ExpireUnauthenticated();
   FlushLobbies();
   KickOverfull();
@@ -185,10 +208,89 @@ bool ServerCore::Spend(Peer& p, std::size_t bytes) {
   return false;
 }
 
-void ServerCore::OnReceived(PeerId id, std::span<const std::uint8_t> bytes, Channel channel) {
-  auto it = peers_.find(id);
+void ServerCore::Enqueue(TransportEvent& e) {
+  auto it = peers_.find(e.peer);
   if (it == peers_.end()) return;
   Peer& p = it->second;
+  bool closed = e.type == TransportEvent::Type::Disconnected;
+  if (closed && p.inbox.empty()) return OnDisconnected(e.peer);
+  if (!closed) {
+    std::size_t maxMessages = static_cast<std::size_t>(std::max(1.0, config_.maxOpsPerSecond));
+    if (p.inboxBytes + e.bytes.size() > config_.maxBytesPerSecond + config_.maxMessageSize ||
+        p.inbox.size() + 1 > maxMessages) {
+      ++stats_.operationLimitKicks;
+      log_->warn("Closing {} (user {}): {} requests of {} wait for it, more than one second of them",
+                 Describe(p.id), p.logName, p.inbox.size() + 1, Bytes(p.inboxBytes + e.bytes.size()));
+      return Kick(p, DisconnectCause::DisconnectByOperationLimit);
+    }
+  }
+  if (p.inbox.empty()) ready_.push_back(p.id);
+  p.inboxBytes += e.bytes.size();
+  p.inbox.push_back(Pending{std::move(e.bytes), e.channel, closed});
+}
+
+namespace {
+
+// Bytes of credit a peer gains each turn. A message is handled once the credit covers its
+// size, so small ones (pings, RPCs, transforms) go at once and a big one waits turns in which
+// the others are served, and the answers to those leave before it is handled. The bytes sent
+// for a message are charged afterwards, so a peer whose messages fan out to many receivers
+// waits longer for its next.
+constexpr std::int64_t kTurnBytes = 4096;
+
+}  // namespace
+
+void ServerCore::Serve() {
+  std::uint64_t spent = 0;
+  bool first = true;
+  bool unflushed = false;  // answers handed to the transport since the last flush
+  while (!ready_.empty() && (first || spent < config_.workPerUpdate)) {
+    PeerId id = ready_.front();
+    ready_.pop_front();
+    auto it = peers_.find(id);
+    if (it == peers_.end()) continue;  // closed since it queued
+    it->second.credit += kTurnBytes;
+    while (it != peers_.end() && !it->second.inbox.empty() &&
+           it->second.credit >= static_cast<std::int64_t>(it->second.inbox.front().bytes.size()) &&
+           (first || spent < config_.workPerUpdate)) {
+      first = false;
+      Peer& p = it->second;
+      Pending m = std::move(p.inbox.front());
+      p.inbox.pop_front();
+      p.inboxBytes -= m.bytes.size();
+      if (m.closed) {
+        OnDisconnected(id);
+        it = peers_.end();
+        break;
+      }
+      // What the small messages before a big one answered leaves before the big one is handled.
+      if (m.bytes.size() > static_cast<std::size_t>(kTurnBytes) && unflushed) {
+        transport_.Flush();
+        unflushed = false;
+      }
+      std::uint64_t sentBefore = sentBytes_;
+      OnReceived(p, m.bytes, m.channel);
+      KickOverfull();
+      std::uint64_t work = m.bytes.size() + (sentBytes_ - sentBefore);
+      spent += work;
+      unflushed = unflushed || sentBytes_ != sentBefore;
+      // The peer may have been closed while its message was handled. Its debt is capped at
+      // one message, so a join that sends a whole creation cache does not stall the joiner.
+      it = peers_.find(id);
+      if (it != peers_.end())
+        it->second.credit = std::max(it->second.credit - static_cast<std::int64_t>(work),
+                                     -static_cast<std::int64_t>(config_.maxMessageSize));
+    }
+    if (it == peers_.end()) continue;
+    if (it->second.inbox.empty())
+      it->second.credit = 0;  // an idle peer saves no credit for later
+    else
+      ready_.push_back(id);
+  }
+}
+
+void ServerCore::OnReceived(Peer& p, std::span<const std::uint8_t> bytes, Channel channel) {
+  PeerId id = p.id;
   ++stats_.messages;
 
   // Every message, good or bad, spends one operation and its bytes.
@@ -212,7 +314,7 @@ void ServerCore::OnReceived(PeerId id, std::span<const std::uint8_t> bytes, Chan
   }
   Message m;
   std::string error;
-  if (!Message::Decode(bytes, m, error) || m.kind != MessageKind::Request) {
+  if (!Message::Decode(bytes, m, error, KeptEncoded(bytes)) || m.kind != MessageKind::Request) {
     ++stats_.malformed;
     return Warn(p, "refused a message of " + Bytes(bytes.size()) + ": " +
                        (error.empty() ? "not a request" : "malformed: " + error));
@@ -239,6 +341,7 @@ void ServerCore::SendBytes(PeerId peer, std::span<const std::uint8_t> bytes, Cha
                                 Bytes(config_.maxMessageSize));
   if (!transport_.Send(peer, bytes, channel))
     return SendFailed(peer, "the transport refused a message of " + Bytes(bytes.size()));
+  sentBytes_ += bytes.size();
   if (transport_.QueuedBytes(peer) > config_.maxSendQueueBytes) overfull_.insert(peer);
 }
 
@@ -276,7 +379,7 @@ void ServerCore::Handle(Peer& peer, const Message& m, Channel channel) {
   // the operation, before anything else happens.
   auto invalid = [&] {
     std::string error;
-    if (!CheckRequestParams(op, m.params.entries(), error)) {
+    if (!CheckRequestParams(op, m.params.entries(), error, m.params.encoded())) {
       Respond(peer, op, ReturnCode::InvalidParameters, error);
       return true;
     }
@@ -437,18 +540,67 @@ std::optional<ValueType> WrittenType(std::string_view key, bool onRoom) {
   return std::nullopt;
 }
 
-// The first reserved key in props whose value is not of the type the key takes, or nullptr.
-const char* MistypedReserved(const Table& props, bool onRoom) {
+// The first reserved key whose value is not of the type the key takes, or nullptr; typeOf
+// gives the type of the value written under a key, nullopt when there is none.
+template <typename TypeOf>
+const char* MistypedReserved(TypeOf&& typeOf, bool onRoom) {
   for (const ReservedPropertyKey& k : ReservedPropertyKeys()) {
     if (k.onRoom != onRoom) continue;
-    const Value* v = props.Find(k.key);
-    if (!v) continue;
+    std::optional<ValueType> type = typeOf(k.key);
+    if (!type) continue;
     // A null removes a key, except for the password, which only a string changes.
     bool passwordKey = onRoom && std::string_view(k.key) == PropertyKeys::Password;
-    if (v->isNull() ? passwordKey : v->type() != *WrittenType(k.key, onRoom)) return k.key;
+    if (*type == ValueType::Null ? passwordKey : *type != *WrittenType(k.key, onRoom)) return k.key;
   }
   return nullptr;
 }
+
+const char* MistypedReserved(const Table& props, bool onRoom) {
+  return MistypedReserved(
+      [&](std::string_view key) -> std::optional<ValueType> {
+        const Value* v = props.Find(key);
+        return v ? std::optional(v->type()) : std::nullopt;
+      },
+      onRoom);
+}
+
+// The entries of a write under reserved keys, found in one pass over a write of any length.
+class ReservedEntries {
+ public:
+  explicit ReservedEntries(const std::vector<WireEntry>& props) : found_(Keys().size()) {
+    const std::vector<std::string_view>& keys = Keys();
+    for (const WireEntry& e : props)
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        if (e.key == keys[i]) found_[i] = &e;
+  }
+  // The entry under a reserved key, or nullptr.
+  const WireEntry* Find(std::string_view key) const {
+    const std::vector<std::string_view>& keys = Keys();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (key == keys[i]) return found_[i];
+    return nullptr;
+  }
+  const char* Mistyped(bool onRoom) const {
+    return MistypedReserved(
+        [&](std::string_view key) -> std::optional<ValueType> {
+          const WireEntry* e = Find(key);
+          return e ? std::optional(e->type()) : std::nullopt;
+        },
+        onRoom);
+  }
+
+ private:
+  // The reserved keys in the order of ReservedPropertyKeys().
+  static const std::vector<std::string_view>& Keys() {
+    static const std::vector<std::string_view> keys = [] {
+      std::vector<std::string_view> v;
+      for (const ReservedPropertyKey& k : ReservedPropertyKeys()) v.emplace_back(k.key);
+      return v;
+    }();
+    return keys;
+  }
+  std::vector<const WireEntry*> found_;  // by position in Keys()
+};
 
 }  // namespace
 
@@ -703,16 +855,37 @@ void ServerCore::LeaveRoom(Peer& peer) {
 namespace {
 
 // The changes `from` makes to `into`: keys whose value differs, null for a removed key.
-// Nulls for absent keys change nothing and are left out.
-Table Changes(const Table& into, const Table& from, std::string_view skip = {}) {
+// Nulls for absent keys change nothing and are left out; only the other values are built.
+Table Changes(const Table& into, const std::vector<WireEntry>& from, std::string_view skip = {}) {
   Table diff;
-  for (const TableEntry& e : from) {
+  for (const WireEntry& e : from) {
     if (!skip.empty() && e.key == skip) continue;
     const Value* old = into.Find(e.key);
-    if (e.value.isNull() ? old != nullptr : (!old || !(*old == e.value)))
-      diff.AppendUnchecked(e.key, e.value);
+    if (e.isNull()) {
+      if (old) diff.AppendUnchecked(std::string(e.key), Value());
+      continue;
+    }
+    Value v = e.Decode();
+    if (!old || !(*old == v)) diff.AppendUnchecked(std::string(e.key), std::move(v));
   }
   return diff;
+}
+
+// What the values written (not removed) take at least, whatever they replace: they all end up
+// in the table.
+struct WrittenSize {
+  std::size_t wireBytes = 0;
+  std::size_t memory = 0;
+};
+
+WrittenSize WrittenSizeOf(const std::vector<WireEntry>& entries, std::string_view skip = {}) {
+  WrittenSize w;
+  for (const WireEntry& e : entries) {
+    if (e.isNull() || (!skip.empty() && e.key == skip)) continue;
+    w.wireBytes += e.WireSize();
+    w.memory += e.MinMemoryCost();
+  }
+  return w;
 }
 
 // What applying diff to into does to its key count, memory and encoded size.
@@ -749,13 +922,19 @@ std::size_t Plus(std::size_t base, std::ptrdiff_t delta) {
 void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m) {
   constexpr OpCode op = OpCode::SetProperties;
   std::int32_t target = m.params.Get<std::int32_t>(ParamKey::TargetActor, 0);
-  const Table* props = m.params.GetPtr<Table>(ParamKey::Properties);
+  // Read entry by entry: a value is built only once it is known to change something and to
+  // fit the limits.
+  const EncodedValue* encodedProps = m.params.FindEncoded(ParamKey::Properties);
+  std::vector<WireEntry> entries;
+  if (encodedProps) entries = WireEntries(*encodedProps);
+  const std::vector<WireEntry>* props = encodedProps ? &entries : nullptr;
+  ReservedEntries reserved(entries);
   bool isMaster = room.masterClient == peer.actorNr;
   Message event = Message::Event(EventCode::PropertiesChanged);
   event.With(ParamKey::TargetActor, target).With(ParamKey::Sender, peer.actorNr);
   bool onRoom = target == 0;
   if (props)
-    if (const char* key = MistypedReserved(*props, onRoom))
+    if (const char* key = reserved.Mistyped(onRoom))
       return Respond(peer, op, ReturnCode::InvalidParameters,
                      std::string("Property \"") + key + "\" has the wrong type");
   auto tooManyKeys = [&](const char* holder) {
@@ -768,8 +947,8 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
   if (onRoom) {
     bool settings = m.params.Has(ParamKey::MaxPlayers) || m.params.Has(ParamKey::IsOpen) ||
                     m.params.Has(ParamKey::IsVisible);
-    const Value* rp = props ? props->Find(PropertyKeys::Password) : nullptr;
-    const Value* scene = props ? props->Find(PropertyKeys::LoadedScene) : nullptr;
+    const WireEntry* rp = reserved.Find(PropertyKeys::Password);
+    const WireEntry* scene = reserved.Find(PropertyKeys::LoadedScene);
     if ((settings || rp || scene) && !isMaster)
       return Respond(peer, op, ReturnCode::NotPermitted,
                      "Only the master client changes the room's settings, password and scene");
@@ -778,9 +957,18 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
       return Respond(peer, op, ReturnCode::InvalidParameters, "Player limit is out of range");
     std::string password = room.password;
     if (props) {
+      WrittenSize written = WrittenSizeOf(*props, PropertyKeys::Password);
+      if (written.wireBytes > RoomPropertiesLimit(config_.maxMessageSize))
+        return Respond(peer, op, ReturnCode::LimitReached,
+                       "Room properties of at least " + Bytes(written.wireBytes) +
+                           " would not fit in a join result");
+      if (written.memory > config_.maxRoomBytes)
+        return Respond(peer, op, ReturnCode::LimitReached,
+                       "Room \"" + room.name + "\" would take at least " + Bytes(written.memory) +
+                           ", more than the limit of " + Bytes(config_.maxRoomBytes));
       diff = Changes(room.properties(), *props, PropertyKeys::Password);
       if (rp) {
-        password = *rp->Get<std::string>();
+        password = *rp->Decode().Get<std::string>();
         Value published(!password.empty());
         const Value* old = room.properties().Find(PropertyKeys::Password);
         if (!old || !(*old == published)) diff.AppendUnchecked(PropertyKeys::Password, published);
@@ -818,7 +1006,14 @@ void ServerCore::OpSetProperties(Peer& peer, ServerRoom& room, const Message& m)
     if (target != peer.actorNr && !isMaster)
       return Respond(peer, op, ReturnCode::NotPermitted,
                      "Only the master client changes another player's properties");
-    if (props) diff = Changes(actor->properties, *props);
+    if (props) {
+      WrittenSize written = WrittenSizeOf(*props);
+      if (written.memory > config_.maxPeerBytes)
+        return Respond(peer, op, ReturnCode::LimitReached,
+                       "Player " + std::to_string(target) + " would take at least " + Bytes(written.memory) +
+                           ", more than the limit of " + Bytes(config_.maxPeerBytes));
+      diff = Changes(actor->properties, *props);
+    }
     ChangeCost cost = CostOf(actor->properties, diff);
     if (cost.keys > config_.maxPropertyKeys) return tooManyKeys("player");
     // A nickname is written by its own player only.
@@ -927,7 +1122,7 @@ void ServerCore::OpRaiseEvent(Peer& peer, ServerRoom& room, const Message& m, Ch
                    "RaiseEvent needs receivers 0 to 3");
   Message event = Message::Event(EventCode::CustomEvent);
   event.With(ParamKey::EventCode, *m.params.Find(ParamKey::EventCode)).With(ParamKey::Sender, peer.actorNr);
-  if (const Value* data = m.params.Find(ParamKey::Data)) event.With(ParamKey::Data, *data);
+  if (const EncodedValue* data = m.params.FindEncoded(ParamKey::Data)) event.params.SetEncoded(ParamKey::Data, *data);
   if (!EncodeRelay(peer, OpCode::RaiseEvent, event)) return;
   Relay(room, peer, group, m.params.Get<std::int32_t>(ParamKey::TargetActor, 0), channel);
 }
@@ -940,7 +1135,8 @@ void ServerCore::OpRpc(Peer& peer, ServerRoom& room, const Message& m, Channel c
   event.With(ParamKey::ViewId, *m.params.Find(ParamKey::ViewId))
       .With(ParamKey::Method, *m.params.Find(ParamKey::Method))
       .With(ParamKey::Sender, peer.actorNr);
-  if (const Value* args = m.params.Find(ParamKey::Arguments)) event.With(ParamKey::Arguments, *args);
+  if (const EncodedValue* args = m.params.FindEncoded(ParamKey::Arguments))
+    event.params.SetEncoded(ParamKey::Arguments, *args);
   if (!EncodeRelay(peer, OpCode::Rpc, event)) return;
   Relay(room, peer, group, m.params.Get<std::int32_t>(ParamKey::TargetActor, 0), channel);
 }
@@ -983,8 +1179,9 @@ void ServerCore::OpInstantiate(Peer& peer, ServerRoom& room, const Message& m) {
       .With(ParamKey::ViewIds, *ids)
       .With(ParamKey::Owner, owner)
       .With(ParamKey::Sender, peer.actorNr);
-  for (ParamKey k : {ParamKey::Position, ParamKey::Rotation, ParamKey::Group, ParamKey::Data})
+  for (ParamKey k : {ParamKey::Position, ParamKey::Rotation, ParamKey::Group})
     if (const Value* v = m.params.Find(k)) event.With(k, *v);
+  if (const EncodedValue* data = m.params.FindEncoded(ParamKey::Data)) event.params.SetEncoded(ParamKey::Data, *data);
   if (!EncodeRelay(peer, op, event)) return;
   CachedObject o;
   o.owner = owner;
@@ -1025,7 +1222,8 @@ void ServerCore::OpDestroy(Peer& peer, ServerRoom& room, const Message& m) {
 
 void ServerCore::OpTransform(Peer& peer, ServerRoom& room, const Message& m) {
   Message event = Message::Event(EventCode::Transform);
-  event.With(ParamKey::Transforms, *m.params.Find(ParamKey::Transforms)).With(ParamKey::Sender, peer.actorNr);
+  event.params.SetEncoded(ParamKey::Transforms, *m.params.FindEncoded(ParamKey::Transforms));
+  event.With(ParamKey::Sender, peer.actorNr);
   if (!EncodeRelay(peer, OpCode::Transform, event)) return;
   for (const RoomActor& a : room.actors)
     if (a.peer != peer.id) SendBytes(a.peer, scratch_, Channel::Unreliable);

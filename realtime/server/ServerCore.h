@@ -27,7 +27,8 @@ struct ServerStats {
   std::uint64_t malformed = 0;
   std::uint64_t oversize = 0;
   std::uint64_t refusedPeers = 0;
-  // Peers closed for too many operations or bytes per second.
+  // Peers closed for too many operations or bytes per second, or for more waiting requests
+  // than one second of them.
   std::uint64_t operationLimitKicks = 0;
   // Peers closed for repeated oversized requests (MessageTooLarge).
   std::uint64_t oversizeKicks = 0;
@@ -50,13 +51,18 @@ class ServerCore {
              std::shared_ptr<spdlog::logger> logger = nullptr);
   ~ServerCore();
 
-  // Handles everything the transport received, then sends lobby updates and counts.
-  // now is in seconds on any monotonic clock.
+  // Takes what the transport received and handles it, peers in turn, up to the configured
+  // work per update (workPerUpdate); then sends lobby updates and counts. Each peer's
+  // messages are handled in the order they came. now is in seconds on any monotonic clock.
   void Update(double now);
+  // Received messages wait for a later Update: call it again without waiting for the network.
+  bool hasBacklog() const { return !ready_.empty(); }
   // Closes every connection with DisconnectByServerLogic so clients know the server went.
   void Shutdown();
 
   std::size_t peerCount() const { return peers_.size(); }
+  // Bytes of the peer's received messages not handled yet.
+  std::size_t backlogBytes(PeerId peer) const;
   std::size_t roomCount() const;
   // Memory the rooms' state takes, as the room limits count it.
   std::size_t roomStateBytes() const;
@@ -65,6 +71,13 @@ class ServerCore {
   const ServerConfig& config() const { return config_; }
 
  private:
+  // A received message waiting for its peer's turn; closed marks the peer's disconnect, which
+  // comes after its messages.
+  struct Pending {
+    std::vector<std::uint8_t> bytes;
+    Channel channel = Channel::Reliable;
+    bool closed = false;
+  };
   struct Peer {
     PeerId id = 0;
     bool authenticated = false;
@@ -81,6 +94,11 @@ class ServerCore {
     double lastRefill = 0;
     std::uint32_t oversize = 0;
     std::uint32_t warnings = 0;  // refusals logged for this peer
+    std::deque<Pending> inbox;      // received, not handled yet, in arrival order
+    std::size_t inboxBytes = 0;
+    // Bytes of work the peer may still do in its turn; it carries a big message's overdraft
+    // into later turns.
+    std::int64_t credit = 0;
   };
   struct App {
     std::map<std::string, std::unique_ptr<ServerRoom>> rooms;
@@ -94,7 +112,12 @@ class ServerCore {
 
   void OnConnected(PeerId id);
   void OnDisconnected(PeerId id);
-  void OnReceived(PeerId id, std::span<const std::uint8_t> bytes, Channel channel);
+  // Queues a received message for the peer's turn; a peer with more waiting than one second of
+  // its operations or bytes is closed with DisconnectByOperationLimit.
+  void Enqueue(TransportEvent& e);
+  // Handles waiting messages, peers in turn, up to the work per update.
+  void Serve();
+  void OnReceived(Peer& peer, std::span<const std::uint8_t> bytes, Channel channel);
   // Spends one operation and the message's bytes; false after closing a peer over budget.
   bool Spend(Peer& peer, std::size_t bytes);
   void Handle(Peer& peer, const Message& request, Channel channel);
@@ -164,6 +187,10 @@ class ServerCore {
   double now_ = 0;
   ServerStats stats_;
   std::vector<TransportEvent> events_;
+  // Peers with waiting messages, in the order of their turns.
+  std::deque<PeerId> ready_;
+  // Bytes handed to the transport, to count the work of each message.
+  std::uint64_t sentBytes_ = 0;
   std::vector<std::uint8_t> scratch_;
   // Connections in connecting order with when they came, for the authentication deadline.
   std::deque<std::pair<double, PeerId>> unauthenticated_;

@@ -1,5 +1,8 @@
 #include "realtime/server/ServerRoom.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "realtime/codec/Codec.h"
 
 namespace gb {
@@ -25,6 +28,42 @@ std::size_t PropertyWireSize(std::string_view key, const Value& value) {
   std::vector<std::uint8_t> bytes;
   Codec::EncodeTo(value, bytes);
   return VarUintSize(key.size()) + key.size() + bytes.size();
+}
+
+std::size_t WireEntry::WireSize() const { return VarUintSize(key.size()) + key.size() + value.size(); }
+
+std::size_t WireEntry::MinMemoryCost() const {
+  return sizeof(TableEntry) - sizeof(Value) + key.size() + values * sizeof(Value);
+}
+
+Value WireEntry::Decode() const {
+  Value v;
+  std::string error;
+  // The bytes were checked when the message was decoded; failing here is a fault of the server.
+  if (!Codec::Decode(value, v, error))
+    throw std::logic_error("a checked table entry \"" + std::string(key) + "\" did not decode: " + error);
+  return v;
+}
+
+std::vector<WireEntry> WireEntries(const EncodedValue& table) {
+  std::vector<WireEntry> entries;
+  if (table.type != ValueType::Table) return entries;
+  Reader r(table.bytes);
+  r.U8();
+  std::uint32_t n = r.VarUint();
+  entries.reserve(n);
+  for (std::uint32_t i = 0; i < n && !r.failed(); ++i) {
+    WireEntry e;
+    e.key = r.StrView();
+    std::size_t start = r.position();
+    // A null, the commonest entry of a long write, is one byte.
+    bool null = start < table.bytes.size() && table.bytes[start] == static_cast<std::uint8_t>(ValueType::Null);
+    e.values = null ? (r.U8(), 1) : r.Skip();
+    e.value = std::span<const std::uint8_t>(table.bytes).subspan(start, r.position() - start);
+    entries.push_back(e);
+  }
+  if (r.failed()) throw std::logic_error("a checked table did not read: " + r.error());
+  return entries;
 }
 
 RoomActor* ServerRoom::FindActor(std::int32_t actorNr) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "realtime/codec/Codec.h"
 #include "realtime/codec/Value.h"
 #include "realtime/protocol/Message.h"
 #include "realtime/transport/Transport.h"
@@ -19,6 +20,27 @@ namespace gb {
 std::size_t PropertyCost(std::string_view key, const Value& value);
 // Bytes one property takes in an encoded table: its key and its value.
 std::size_t PropertyWireSize(std::string_view key, const Value& value);
+
+// One entry of a table in wire form: its key and its value's bytes, pointing into the table's
+// bytes.
+struct WireEntry {
+  std::string_view key;
+  std::span<const std::uint8_t> value;  // type tag first
+  std::size_t values = 0;               // values the entry's value holds, nested ones included
+
+  ValueType type() const { return static_cast<ValueType>(value[0]); }
+  bool isNull() const { return type() == ValueType::Null; }
+  // Bytes the entry takes in an encoded table: key and value.
+  std::size_t WireSize() const;
+  // At least what the entry takes in a decoded table (PropertyCost).
+  std::size_t MinMemoryCost() const;
+  // The value, built.
+  Value Decode() const;
+};
+
+// The entries of an encoded table that decoding has already checked, in wire order; empty for
+// anything but a table.
+std::vector<WireEntry> WireEntries(const EncodedValue& table);
 
 // One player of a room as the server keeps it.
 struct RoomActor {

@@ -27,6 +27,12 @@ PeerId IdOf(const ENetPeer* peer) {
   return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
 }
 
+// ENet frees a packet once it has left (unreliable) or been acknowledged (reliable), or when
+// its connection is reset.
+void ENET_CALLBACK PacketFreed(ENetPacket* packet) {
+  *static_cast<std::size_t*>(packet->userData) -= packet->dataLength;
+}
+
 }  // namespace
 
 std::unique_ptr<EnetTransport> EnetTransport::Create(const Options& options, std::string& error) {
@@ -65,7 +71,7 @@ EnetTransport::~EnetTransport() {
   if (!host_) return;
   for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
   enet_host_flush(host_);
-  enet_host_destroy(host_);
+  enet_host_destroy(host_);  // frees the last packets, which count down their outboxes
 }
 
 PeerId EnetTransport::Connect(const std::string& address) {
@@ -77,6 +83,7 @@ PeerId EnetTransport::Connect(const std::string& address) {
   peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
   enet_peer_timeout(peer, 0, options_.timeoutMs, options_.timeoutMs);
   peers_[id] = peer;
+  outboxes_[id] = std::make_unique<Outbox>();
   return id;
 }
 
@@ -86,14 +93,55 @@ bool EnetTransport::Send(PeerId id, std::span<const std::uint8_t> bytes, Channel
   if (closing_.count(id)) return SendFailed(id, bytes.size(), "closing");
   if (bytes.size() > options_.maxPacketSize)
     return SendFailed(id, bytes.size(), "larger than the packet limit");
+  Outbox& outbox = *outboxes_[id];
+  if (!outbox.waiting.empty() || (outbox.inEnet > 0 && outbox.inEnet + bytes.size() > options_.maxBytesInFlight)) {
+    // Sent in order after what waits already.
+    outbox.waiting.emplace_back(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), channel);
+    outbox.waitingBytes += bytes.size();
+    waiting_.insert(id);
+    return true;
+  }
+  return Hand(it->second, outbox, bytes, channel);
+}
+
+bool EnetTransport::Hand(ENetPeer* peer, Outbox& outbox, std::span<const std::uint8_t> bytes, Channel channel) {
+  PeerId id = IdOf(peer);
   enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
   if (!packet) return SendFailed(id, bytes.size(), "out of memory");
-  if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0) {
+  outbox.inEnet += bytes.size();
+  packet->userData = &outbox.inEnet;
+  packet->freeCallback = PacketFreed;
+  if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0) {
     enet_packet_destroy(packet);
     return SendFailed(id, bytes.size(), "refused by ENet");
   }
   return true;
+}
+
+void EnetTransport::Release() {
+  for (auto at = waiting_.begin(); at != waiting_.end();) {
+    auto peer = peers_.find(*at);
+    auto box = outboxes_.find(*at);
+    if (peer == peers_.end() || box == outboxes_.end()) {
+      at = waiting_.erase(at);
+      continue;
+    }
+    Outbox& outbox = *box->second;
+    while (!outbox.waiting.empty() &&
+           (outbox.inEnet == 0 || outbox.inEnet + outbox.waiting.front().first.size() <= options_.maxBytesInFlight)) {
+      auto [bytes, channel] = std::move(outbox.waiting.front());
+      outbox.waiting.pop_front();
+      outbox.waitingBytes -= bytes.size();
+      Hand(peer->second, outbox, bytes, channel);
+    }
+    if (!outbox.waiting.empty()) {
+      ++at;
+      continue;
+    }
+    if (outbox.closeAfter) enet_peer_disconnect_later(peer->second, outbox.closeData);
+    at = waiting_.erase(at);
+  }
 }
 
 bool EnetTransport::SendFailed(PeerId id, std::size_t bytes, const char* reason) {
@@ -118,6 +166,7 @@ void EnetTransport::Disconnect(PeerId id, std::uint32_t data) {
     it->second->data = nullptr;
     enet_peer_reset(it->second);
     peers_.erase(it);
+    outboxes_.erase(id);
     closing_.erase(id);
     TransportEvent e;
     e.type = TransportEvent::Type::Disconnected;
@@ -126,6 +175,13 @@ void EnetTransport::Disconnect(PeerId id, std::uint32_t data) {
     e.localRequest = true;
     e.wasConnected = false;
     pending_.push_back(std::move(e));
+    return;
+  }
+  Outbox& outbox = *outboxes_[id];
+  if (!outbox.waiting.empty()) {
+    // After what waits to enter ENet, as after what ENet holds.
+    outbox.closeAfter = true;
+    outbox.closeData = data;
     return;
   }
   enet_peer_disconnect_later(it->second, data);
@@ -142,6 +198,7 @@ void EnetTransport::Take(const void* raw, std::vector<TransportEvent>& out) {
         event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         enet_peer_timeout(event.peer, 0, options_.timeoutMs, options_.timeoutMs);
         peers_[id] = event.peer;
+        outboxes_[id] = std::make_unique<Outbox>();
       }
       connected_.insert(id);
       e.type = TransportEvent::Type::Connected;
@@ -159,6 +216,8 @@ void EnetTransport::Take(const void* raw, std::vector<TransportEvent>& out) {
       event.peer->data = nullptr;
       peers_.erase(id);
       connected_.erase(id);
+      outboxes_.erase(id);  // ENet freed the connection's packets before reporting it
+      waiting_.erase(id);
       closing_.erase(id);
       if (id == 0) return;
       break;
@@ -187,9 +246,13 @@ void EnetTransport::Poll(std::vector<TransportEvent>& events) {
   pending_.clear();
   ENetEvent event;
   while (enet_host_service(host_, &event, 0) > 0) Take(&event, events);
+  Release();
 }
 
-void EnetTransport::Flush() { enet_host_flush(host_); }
+void EnetTransport::Flush() {
+  Release();
+  enet_host_flush(host_);
+}
 
 int EnetTransport::RoundTripMs(PeerId id) const {
   auto it = peers_.find(id);
@@ -198,18 +261,8 @@ int EnetTransport::RoundTripMs(PeerId id) const {
 }
 
 std::size_t EnetTransport::QueuedBytes(PeerId id) const {
-  auto it = peers_.find(id);
-  if (it == peers_.end()) return 0;
-  std::size_t total = 0;
-  auto sum = [&total](ENetList& list) {
-    for (ENetListIterator c = enet_list_begin(&list); c != enet_list_end(&list); c = enet_list_next(c)) {
-      const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(c);
-      if (command->packet) total += command->fragmentLength;
-    }
-  };
-  sum(it->second->outgoingCommands);
-  sum(it->second->sentReliableCommands);
-  return total;
+  auto it = outboxes_.find(id);
+  return it == outboxes_.end() ? 0 : it->second->inEnet + it->second->waitingBytes;
 }
 
 }  // namespace gb

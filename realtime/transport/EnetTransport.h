@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <span>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,6 +35,10 @@ class EnetTransport : public Transport {
     std::size_t maxPacketSize = 4 * 64 * 1024;
     // A peer that answers nothing for this long is dropped.
     std::uint32_t timeoutMs = 10000;
+    // Bytes a connection may have inside ENet (queued or awaiting acknowledgement); what is sent
+    // beyond waits here, in order, until acknowledgements make room. ENet walks a connection's
+    // whole queue each time it services the host, so a slow reader's backlog is kept out of it.
+    std::size_t maxBytesInFlight = 256 * 1024;
     // Where send failures are reported; null = spdlog's default logger.
     std::shared_ptr<spdlog::logger> logger;
   };
@@ -49,8 +55,8 @@ class EnetTransport : public Transport {
   void Poll(std::vector<TransportEvent>& events) override;
   void Flush() override;
   int RoundTripMs(PeerId peer) const override;
-  // Sums what waits in the peer's outgoing queue and what was sent reliably and awaits its
-  // acknowledgement.
+  // What waits to enter ENet, what waits in ENet's outgoing queue and what was sent reliably
+  // and awaits its acknowledgement.
   std::size_t QueuedBytes(PeerId peer) const override;
 
   // Waits up to timeoutMs for network activity; what arrives is kept for the next Poll.
@@ -62,9 +68,23 @@ class EnetTransport : public Transport {
   std::uint64_t sendFailures() const { return sendFailures_; }
 
  private:
+  // What one connection has sent that has not left yet.
+  struct Outbox {
+    std::size_t inEnet = 0;  // bytes of packets ENet still holds, counted down as it frees them
+    std::deque<std::pair<std::vector<std::uint8_t>, Channel>> waiting;  // for room in ENet
+    std::size_t waitingBytes = 0;
+    // A disconnect asked for while messages waited: sent after the last of them.
+    bool closeAfter = false;
+    std::uint32_t closeData = 0;
+  };
+
   EnetTransport() = default;
   void Take(const void* event, std::vector<TransportEvent>& out);
   bool SendFailed(PeerId peer, std::size_t bytes, const char* reason);
+  // Hands one message to ENet; false when ENet refuses it.
+  bool Hand(_ENetPeer* peer, Outbox& outbox, std::span<const std::uint8_t> bytes, Channel channel);
+  // Moves waiting messages into ENet as far as there is room.
+  void Release();
 
   _ENetHost* host_ = nullptr;
   Options options_;
@@ -73,6 +93,9 @@ class EnetTransport : public Transport {
   std::map<PeerId, _ENetPeer*> peers_;
   std::set<PeerId> connected_;
   std::set<PeerId> closing_;
+  // Per connection; an outbox outlives the ENet packets that point at it.
+  std::map<PeerId, std::unique_ptr<Outbox>> outboxes_;
+  std::set<PeerId> waiting_;  // connections with messages waiting for room in ENet
   std::vector<TransportEvent> pending_;
   std::shared_ptr<spdlog::logger> log_;
   std::uint64_t sendFailures_ = 0;

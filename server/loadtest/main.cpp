@@ -132,7 +132,7 @@ void ServeCore(int portFd, int stopFd, int maxPeers) {
   config.maxPeers = static_cast<std::size_t>(maxPeers);
   gb::ServerCore core(*transport, config);
   while (!StopAsked(stopFd)) {
-    transport->Wait(1);
+    transport->Wait(core.hasBacklog() ? 0 : 1);
     core.Update(Now());
   }
 }

@@ -10,6 +10,8 @@
 
 #include "realtime/codec/Codec.h"
 #include "realtime/protocol/Message.h"
+#include "realtime/server/ServerCore.h"
+#include "realtime/transport/InMemoryTransport.h"
 
 namespace {
 
@@ -267,6 +269,66 @@ TEST(WorstShape, MessageOfNullsStaysWithinTheBound) {
   std::size_t peak = PeakDuring([&] { ASSERT_TRUE(Message::Decode(wire, out, error)) << error; });
   EXPECT_LE(peak, Bound(wire.size()) + 255 * sizeof(std::pair<ParamKey, Value>));
 }
+
+// The server builds no value it only passes on or cannot keep: relaying a message of nulls,
+// or refusing a property write of them that passes a limit, stays near the message's own size
+// instead of a decoded value per null.
+struct ServerShape {
+  const char* name;
+  Message request;
+  std::size_t answers;  // messages the sender receives: a refusal, or none for a relay
+};
+void PrintTo(const ServerShape& s, std::ostream* os) { *os << s.name; }
+
+class ServerShapes : public ::testing::TestWithParam<ServerShape> {};
+
+TEST_P(ServerShapes, AreHandledWithoutBuildingTheirValues) {
+  InMemoryNetwork network;
+  InMemoryTransport serverTransport(network), sender(network), other(network);
+  serverTransport.Listen("server");
+  ServerCore server(serverTransport, ServerConfig{});
+  std::vector<TransportEvent> events;
+  auto send = [](InMemoryTransport& t, PeerId p, const Message& m) { t.Send(p, m.Encode(), Channel::Reliable); };
+  PeerId senderPeer = sender.Connect("server"), otherPeer = other.Connect("server");
+  server.Update(0);
+  for (auto [t, p] : {std::pair{&sender, senderPeer}, std::pair{&other, otherPeer}}) {
+    send(*t, p, Message::Request(OpCode::Authenticate).With(ParamKey::AppId, "gridblast"));
+    send(*t, p, Message::Request(p == senderPeer ? OpCode::CreateRoom : OpCode::JoinRoom).With(ParamKey::RoomName, "r"));
+    server.Update(0.01);
+  }
+  sender.Poll(events);
+  other.Poll(events);
+  events.clear();
+
+  Bytes wire = GetParam().request.Encode();
+  ASSERT_LE(wire.size(), server.config().maxMessageSize);
+  send(sender, senderPeer, GetParam().request);
+  std::size_t peak = PeakDuring([&] { server.Update(0.02); });
+  EXPECT_LE(peak, 8 * wire.size()) << "a value per null would take " << Bound(wire.size());
+
+  sender.Poll(events);
+  EXPECT_EQ(events.size(), GetParam().answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerShapes,
+    ::testing::Values(
+        ServerShape{"relay", Message::Request(OpCode::RaiseEvent)
+                                 .With(ParamKey::EventCode, std::uint8_t{1})
+                                 .With(ParamKey::Data, Repeat(60000, Value())), 0},
+        ServerShape{"rpc", Message::Request(OpCode::Rpc)
+                               .With(ParamKey::ViewId, std::int32_t{1001})
+                               .With(ParamKey::Method, "M")
+                               .With(ParamKey::Arguments, Repeat(60000, Value())), 0},
+        ServerShape{"room_property_past_the_join_result",
+                    Message::Request(OpCode::SetProperties)
+                        .With(ParamKey::TargetActor, std::int32_t{0})
+                        .With(ParamKey::Properties, Table{{"k", Value(Repeat(65000, Value()))}}), 1},
+        ServerShape{"player_property_past_its_memory",
+                    Message::Request(OpCode::SetProperties)
+                        .With(ParamKey::TargetActor, std::int32_t{1})
+                        .With(ParamKey::Properties, Table{{"k", Value(Repeat(60000, Value()))}}), 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gb

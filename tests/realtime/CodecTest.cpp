@@ -21,6 +21,16 @@ Value RoundTrip(const Value& v) {
   return out;
 }
 
+// Values in v, itself and every nested one.
+std::size_t CountValues(const Value& v) {
+  std::size_t n = 1;
+  if (const ValueArray* a = v.Get<ValueArray>())
+    for (const Value& x : *a) n += CountValues(x);
+  if (const Table* t = v.Get<Table>())
+    for (const TableEntry& e : *t) n += CountValues(e.value);
+  return n;
+}
+
 TEST(Codec, EveryTypeComesBackWithItsTypeAndValue) {
   Table nested{{"St", Value(std::uint8_t{1})}, {"R", Value("room")}};
   const std::vector<Value> values = {
@@ -48,6 +58,13 @@ TEST(Codec, EveryTypeComesBackWithItsTypeAndValue) {
     Value back = RoundTrip(v);
     EXPECT_EQ(back.type(), v.type()) << v.ToString();
     EXPECT_EQ(back, v) << v.ToString() << " came back as " << back.ToString();
+    // Skipping accepts what reading accepts, takes the same bytes and counts every value.
+    Bytes wire = Codec::Encode(v);
+    wire.push_back(0xEE);
+    Reader r(wire);
+    EXPECT_EQ(r.Skip(), CountValues(v)) << v.ToString();
+    EXPECT_FALSE(r.failed()) << r.error();
+    EXPECT_EQ(r.remaining(), 1u) << v.ToString();
   }
 }
 
@@ -210,6 +227,17 @@ TEST_P(CodecMalformed, IsAnErrorNeverACrash) {
   EXPECT_FALSE(Codec::Decode(GetParam().bytes, out, error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(out, Value(std::int32_t{42})) << "output is untouched on failure";
+  // Skipping refuses the same bytes; only the whole-buffer check sees trailing ones.
+  Reader r(GetParam().bytes);
+  std::size_t values = r.Skip();
+  if (std::string(GetParam().name) == "trailing_bytes") {
+    EXPECT_EQ(values, 1u);
+    EXPECT_EQ(r.remaining(), 1u);
+  } else {
+    EXPECT_EQ(values, 0u);
+    EXPECT_TRUE(r.failed());
+    EXPECT_FALSE(r.error().empty());
+  }
 }
 
 Bytes Nested(int depth) {

@@ -175,5 +175,62 @@ TEST(EnetTransport, QueuedBytesCountWhatIsNotYetAcknowledged) {
   EXPECT_TRUE(link.Answered(OpCode::Ping));
 }
 
+// Beyond the bytes allowed inside ENet, messages wait in the transport: they still count as
+// queued, leave in order as acknowledgements make room, and a disconnect follows the last.
+TEST(EnetTransport, MessagesBeyondTheBytesInFlightWaitAndLeaveInOrder) {
+  EnetTransport::Options ro;
+  ro.bindAddress = "127.0.0.1";
+  auto receiver = Make(ro);
+  EnetTransport::Options so;
+  so.maxBytesInFlight = 64 * 1024;
+  auto sender = Make(so);
+  PeerId peer = sender->Connect("127.0.0.1:" + std::to_string(receiver->port()));
+  std::vector<TransportEvent> got;
+  bool connected = false;
+  auto step = [&] {
+    std::vector<TransportEvent> events;
+    sender->Wait(1);
+    sender->Poll(events);
+    for (const TransportEvent& e : events) connected = connected || e.type == TransportEvent::Type::Connected;
+    sender->Flush();
+    receiver->Wait(1);
+    receiver->Poll(got);
+  };
+  ASSERT_TRUE(PumpUntil(step, [&] { return connected; }));
+
+  constexpr int kMessages = 20;
+  constexpr std::size_t kSize = 30000;
+  for (int i = 0; i < kMessages; ++i) {
+    std::vector<std::uint8_t> bytes(kSize, static_cast<std::uint8_t>(i));
+    ASSERT_TRUE(sender->Send(peer, bytes, i % 3 == 0 ? Channel::Unreliable : Channel::Reliable));
+  }
+  EXPECT_GE(sender->QueuedBytes(peer), kMessages * kSize) << "waiting messages count as queued";
+  sender->Disconnect(peer, 77);
+  EXPECT_FALSE(sender->Send(peer, std::vector<std::uint8_t>(10, 1), Channel::Reliable)) << "closing";
+
+  auto closed = [&] {
+    return std::any_of(got.begin(), got.end(),
+                       [](const TransportEvent& e) { return e.type == TransportEvent::Type::Disconnected; });
+  };
+  ASSERT_TRUE(PumpUntil(step, closed));
+  std::vector<int> reliable;
+  bool closedLast = false;
+  for (const TransportEvent& e : got) {
+    if (e.type == TransportEvent::Type::Disconnected) {
+      EXPECT_EQ(e.data, 77u);
+      closedLast = true;
+      continue;
+    }
+    if (e.type != TransportEvent::Type::Received) continue;
+    EXPECT_FALSE(closedLast) << "a message came after the disconnect";
+    ASSERT_EQ(e.bytes.size(), kSize);
+    if (e.channel == Channel::Reliable) reliable.push_back(e.bytes[0]);
+  }
+  std::vector<int> expected;
+  for (int i = 0; i < kMessages; ++i)
+    if (i % 3 != 0) expected.push_back(i);
+  EXPECT_EQ(reliable, expected) << "every reliable message, in order";
+}
+
 }  // namespace
 }  // namespace gb::test

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "realtime/protocol/Message.h"
 
 namespace gb {
@@ -43,6 +47,59 @@ TEST(Message, MalformedMessagesAreRefused) {
     EXPECT_FALSE(Message::Decode(bytes, m, error)) << ::testing::PrintToString(bytes);
     EXPECT_FALSE(error.empty());
   }
+}
+
+// Parameters kept in wire form are checked as strictly as decoded ones and encode back to the
+// same bytes.
+TEST(Message, KeptParametersAreCheckedAndEncodeAsTheyCame) {
+  static constexpr ParamKey kKeep[] = {ParamKey::Data};
+  Message m = Message::Request(OpCode::RaiseEvent)
+                  .With(ParamKey::EventCode, std::uint8_t{4})
+                  .With(ParamKey::Data, Table{{"a", Value(ValueArray(300))}, {"b", Value("x")}});
+  std::vector<std::uint8_t> wire = m.Encode();
+  Message back;
+  std::string error;
+  ASSERT_TRUE(Message::Decode(wire, back, error, kKeep)) << error;
+  EXPECT_EQ(back.params.Find(ParamKey::Data), nullptr);
+  const EncodedValue* data = back.params.FindEncoded(ParamKey::Data);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->type, ValueType::Table);
+  EXPECT_EQ(data->values, 303u);
+  EXPECT_GE(m.params.Find(ParamKey::Data)->MemoryCost(), data->MinMemoryCost());
+  EXPECT_EQ(back.params.Get<std::uint8_t>(ParamKey::EventCode), 4);
+  EXPECT_EQ(back.params.size(), 2u);
+  EXPECT_EQ(back.Encode(), wire);
+
+  // A repeated key deep in the kept value makes the whole message malformed: RaiseEvent with
+  // EventCode 4 and Data [{"k": null, "k": null}].
+  const std::vector<std::uint8_t> repeated = {1, 12, 2, 20, 2, 4, 21, 12, 1, 13, 2, 1, 'k', 0, 1, 'k', 0};
+  EXPECT_FALSE(Message::Decode(repeated, back, error, kKeep));
+  EXPECT_NE(error.find("duplicate table key"), std::string::npos) << error;
+}
+
+// Over the hostile corpus: keeping every parameter in wire form accepts and refuses exactly
+// what decoding does, and what it accepts encodes back to the bytes received.
+TEST(Message, KeepingParametersEncodedAgreesWithDecodingOnTheCorpus) {
+  std::vector<ParamKey> every;
+  for (int k = 0; k < 256; ++k) every.push_back(static_cast<ParamKey>(k));
+  std::size_t files = 0, accepted = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(GB_SOURCE_DIR) / "tests/realtime/corpus")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ++files;
+    Message decoded, kept;
+    std::string error, keptError;
+    bool plain = Message::Decode(bytes, decoded, error);
+    ASSERT_EQ(Message::Decode(bytes, kept, keptError, every), plain)
+        << entry.path().filename() << ": " << error << " / " << keptError;
+    if (!plain) continue;
+    ++accepted;
+    EXPECT_TRUE(kept.params.entries().empty());
+    EXPECT_EQ(kept.Encode(), bytes) << entry.path().filename();
+  }
+  EXPECT_GE(files, 30u);
+  EXPECT_GE(accepted, 10u) << "the corpus should hold well-formed messages too";
 }
 
 }  // namespace
