@@ -297,12 +297,16 @@ struct TeamCounts {
   std::int32_t b = 0;
 };
 
-TeamCounts CountHumanTeams() {
+// The people in each team: the room's players by their team property (bots are not room
+// players), so the counts hold in a waiting room too, where no character exists yet. `except`
+// leaves out the player being placed.
+TeamCounts CountHumanTeams(const NetworkClient& net, std::int32_t except = 0) {
   TeamCounts counts;
-  for (BaseNetworkGameCharacter* c : SceneCharacters()) {
-    if (c->IsBot()) continue;
-    if (c->playerTeam() == 1) ++counts.a;
-    if (c->playerTeam() == 2) ++counts.b;
+  for (const Player& player : net.players()) {
+    if (player.actorNr == except) continue;
+    const std::uint8_t team = net.TeamOf(player.actorNr);
+    if (team == 1) ++counts.a;
+    if (team == 2) ++counts.b;
   }
   return counts;
 }
@@ -320,7 +324,7 @@ void BaseNetworkGameManager::SetPlayerTeam(const Player& player) {
     LeaveTeam(net, player);
     return;
   }
-  TeamCounts counts = CountHumanTeams();
+  TeamCounts counts = CountHumanTeams(net, player.actorNr);
   net.JoinOrSwitchTeam(player.actorNr, counts.b < counts.a ? 2 : 1);
 }
 
@@ -338,10 +342,11 @@ void BaseNetworkGameManager::RpcChangePlayerTeam(const std::string& id) {
   }
   const Room* room = net.room();
   std::int32_t half = room ? room->maxPlayers / 2 : 0;
-  TeamCounts counts = CountHumanTeams();
+  TeamCounts counts = CountHumanTeams(net);
+  // A player moves when the other team has room.
   switch (net.TeamOf(player->actorNr)) {
     case 2:
-      if (counts.b < half) net.JoinOrSwitchTeam(player->actorNr, 1);
+      if (counts.a < half) net.JoinOrSwitchTeam(player->actorNr, 1);
       break;
     case 1:
       if (counts.a < half) net.JoinOrSwitchTeam(player->actorNr, 2);

@@ -16,6 +16,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/net/NetworkCallbacks.h"
+#include "platform/net/NetworkView.h"
 #include "platform/net/RealtimeApi.h"
 
 namespace gb {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "arena/CharacterEntity.h"
@@ -80,15 +82,15 @@ TEST(MatchManagerTest, AWaitingRoomRunsNoRuleAndSendsNothingUntilTheGameStarts) 
     EXPECT_EQ(SimplePhotonNetworkManager::GetRoomState(), RoomState::Waiting);
     EXPECT_FALSE(a.manager().startUpdateGameRule);
     EXPECT_TRUE(a.Bots().empty());
-    // No characters yet: every player is put in team A.
+    // No characters yet: the players are put in teams by the room's own team counts.
     EXPECT_EQ(a.net().TeamOf(actorA), 1);
-    EXPECT_EQ(a.net().TeamOf(actorB), 1);
+    EXPECT_EQ(a.net().TeamOf(actorB), 2);
   });
   EXPECT_TRUE(a.rankings.empty());
   EXPECT_TRUE(b.rankings.empty());
 
   In(b, [&] { b.manager().ChangePlayerTeam(); });
-  EXPECT_TRUE(s.StepUntil([&] { return In(a, [&] { return a.net().TeamOf(actorB); }) == 2; }));
+  EXPECT_TRUE(s.StepUntil([&] { return In(a, [&] { return a.net().TeamOf(actorB); }) == 1; }));
 
   In(a, [&] { a.manager().StartGame(); });
   ASSERT_TRUE(s.StepUntil([&] {
@@ -378,6 +380,35 @@ TEST(MatchManagerTest, ATeamChangeRequestMovesOnlyItsSender) {
   In(b, [&] { b.manager().ChangePlayerTeam(); });  // team B has 1 of 3 places: B moves
   ASSERT_TRUE(s.StepUntil([&] { return teamOf(actorB) == 1; }));
   EXPECT_EQ(teamOf(actorA), 1);
+}
+
+TEST(MatchManagerTest, AChangeRequestIntoAFullTeamIsRefused) {
+  MatchScenario s;
+  s.maxConnections = 6;  // three places a team
+  std::vector<MatchPeer*> peers;
+  for (const char* name : {"A", "B", "C", "D", "E"}) peers.push_back(&s.AddPeer(name));
+  s.CreateRoom(*peers[0], MatchScenario::kTeams);
+  for (std::size_t i = 1; i < peers.size(); ++i) s.JoinRoom(*peers[i], *peers[0]);
+  MatchPeer& a = *peers[0];
+  MatchPeer& d = *peers[3];
+  std::int32_t actorD = In(d, [&] { return d.net().localActorNr(); });
+  auto teams = [&] {
+    return In(a, [&] {
+      std::vector<std::uint8_t> t;
+      for (const Player& p : a.net().players()) t.push_back(a.net().TeamOf(p.actorNr));
+      return t;
+    });
+  };
+  // Joiners alternate: team A holds three, team B two.
+  std::vector<std::uint8_t> placed = teams();
+  ASSERT_EQ(std::count(placed.begin(), placed.end(), 1), 3);
+  ASSERT_EQ(std::count(placed.begin(), placed.end(), 2), 2);
+  ASSERT_EQ(In(a, [&] { return a.net().TeamOf(actorD); }), 2);
+
+  In(d, [&] { d.manager().ChangePlayerTeam(); });  // team A is full: D stays
+  s.Step(10);
+  EXPECT_EQ(In(a, [&] { return a.net().TeamOf(actorD); }), 2);
+  EXPECT_EQ(teams(), placed);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "net/SimplePhotonNetworkManager.h"
 #include "platform/facilities/NumberFormat.h"
-#include "platform/net/NetworkView.h"
 #include "platform/net/NetworkClient.h"
 #include "ui/lobby/TextFormat.h"
 
