@@ -174,7 +174,8 @@ OnScreenControls OnScreenControls::Build() {
 
   // The editor: the button that opens it, the bar of its actions and the sliders of the
   // selected control.
-  out.layoutButton = TextButton("LayoutButton", root, {1, 1}, {-100, -40}, {170, 50}, "Layout");
+  // Below the match screen's score board.
+  out.layoutButton = TextButton("LayoutButton", root, {1, 1}, {-100, -265}, {170, 50}, "Layout");
   Image* bar = Panel("LayoutEditBar", root, {0.5f, 1}, {0, -40}, {600, 64}, kPanelColor);
   out.editBar = bar->gameObject();
   RectTransform* barRect = bar->GetComponent<RectTransform>();
