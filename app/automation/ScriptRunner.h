@@ -28,7 +28,7 @@ namespace gb {
 // - a command on a widget waits up to kTargetWaitSeconds (unscaled) for it to appear and be
 //   reachable by the pointer (not covered), and fails after that;
 // - an expectation (`expect-text`, `expect-match`, `expect-visible`, `expect-hidden`,
-//   `expect-scene`) waits for what it expects up to its SECONDS (kTargetWaitSeconds when the
+//   `expect-scene`, `expect-moved`) waits for what it expects up to its SECONDS (kTargetWaitSeconds when the
 //   line gives none) and fails after that with what it saw last; so one script can wait for
 //   another program, such as a second player's game, to get somewhere.
 // Widgets are found by object name, then by visible text, on the topmost root canvas that has
