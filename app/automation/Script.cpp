@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -28,6 +29,7 @@ constexpr Syntax kSyntax[] = {
     {"tap", Kind::Tap, "tap KEY"},
     {"click", Kind::Click, "click TARGET"},
     {"drag", Kind::Drag, "drag TARGET DX DY"},
+    {"hold", Kind::Hold, "hold TARGET DX DY SECONDS"},
     {"set-slider", Kind::SetSlider, "set-slider TARGET VALUE"},
     {"toggle", Kind::Toggle, "toggle TARGET [on|off]"},
     {"type", Kind::Type, "type TARGET \"text\""},
@@ -36,6 +38,8 @@ constexpr Syntax kSyntax[] = {
     {"expect-visible", Kind::ExpectVisible, "expect-visible TARGET [SECONDS]"},
     {"expect-hidden", Kind::ExpectHidden, "expect-hidden TARGET [SECONDS]"},
     {"expect-scene", Kind::ExpectScene, "expect-scene NAME [SECONDS]"},
+    {"mark-position", Kind::MarkPosition, "mark-position OBJECT"},
+    {"expect-moved", Kind::ExpectMoved, "expect-moved OBJECT DISTANCE [SECONDS]"},
     {"screenshot", Kind::Screenshot, "screenshot FILE"},
     {"quit", Kind::Quit, "quit"},
 };
@@ -115,6 +119,12 @@ double ParseNumber(const std::string& token, std::string_view what) {
   return value;
 }
 
+double ParseSeconds(const std::string& token) {
+  double seconds = ParseNumber(token, "SECONDS");
+  if (seconds < 0) throw LineFault{"SECONDS must not be negative, got " + token};
+  return seconds;
+}
+
 int ParseCount(const std::string& token, std::string_view what) {
   int value = 0;
   auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
@@ -188,17 +198,20 @@ ScriptCommand ParseLine(std::string_view line, int lineNumber) {
   };
   // The optional SECONDS of an expectation, the argument at `at`.
   auto within = [&](std::size_t at) {
-    if (args.size() <= at) return ScriptCommand::kDefaultWaitSeconds;
-    double seconds = ParseNumber(args[at], "SECONDS");
-    if (seconds < 0) throw LineFault{"SECONDS must not be negative, got " + args[at]};
-    return seconds;
+    return args.size() <= at ? ScriptCommand::kDefaultWaitSeconds : ParseSeconds(args[at]);
+  };
+  auto object = [&] {
+    if (args[0].empty()) throw LineFault{"OBJECT is empty"};
+    return args[0];
+  };
+  auto delta = [&] {
+    return Vec2(static_cast<float>(ParseNumber(args[1], "DX")), static_cast<float>(ParseNumber(args[2], "DY")));
   };
 
   switch (c.kind) {
     case Kind::Wait:
       expect(1, 1);
-      c.seconds = ParseNumber(args[0], "SECONDS");
-      if (c.seconds < 0) throw LineFault{"SECONDS must not be negative, got " + args[0]};
+      c.seconds = ParseSeconds(args[0]);
       break;
     case Kind::WaitFrames:
       expect(1, 1);
@@ -229,7 +242,24 @@ ScriptCommand ParseLine(std::string_view line, int lineNumber) {
     case Kind::Drag:
       expect(3, 3);
       c.target = target();
-      c.delta = Vec2(static_cast<float>(ParseNumber(args[1], "DX")), static_cast<float>(ParseNumber(args[2], "DY")));
+      c.delta = delta();
+      break;
+    case Kind::Hold:
+      expect(4, 4);
+      c.target = target();
+      c.delta = delta();
+      c.seconds = ParseSeconds(args[3]);
+      break;
+    case Kind::MarkPosition:
+      expect(1, 1);
+      c.text = object();
+      break;
+    case Kind::ExpectMoved:
+      expect(2, 3);
+      c.text = object();
+      c.distance = ParseNumber(args[1], "DISTANCE");
+      if (c.distance <= 0) throw LineFault{"DISTANCE must be more than 0, got " + args[1]};
+      c.seconds = within(2);
       break;
     case Kind::SetSlider: {
       expect(2, 2);
@@ -295,6 +325,7 @@ Script Script::Parse(std::string_view source, std::string file) {
   script._file = std::move(file);
   if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);  // UTF-8 byte order mark
   int lineNumber = 0;
+  std::set<std::string> marked;  // the OBJECTs of the mark-position lines so far
   while (!source.empty()) {
     std::size_t end = source.find('\n');
     std::string_view raw = source.substr(0, end);
@@ -304,7 +335,12 @@ Script Script::Parse(std::string_view source, std::string file) {
     std::string_view content = TrimBlanks(raw);
     if (content.empty() || content.front() == '#') continue;
     try {
-      script._commands.push_back(ParseLine(raw, lineNumber));
+      ScriptCommand command = ParseLine(raw, lineNumber);
+      if (command.kind == Kind::MarkPosition) marked.insert(command.text);
+      if (command.kind == Kind::ExpectMoved && !marked.contains(command.text)) {
+        throw LineFault{"OBJECT " + Quoted(command.text) + " is never marked: no mark-position line for it comes first"};
+      }
+      script._commands.push_back(std::move(command));
     } catch (const LineFault& fault) {
       throw ScriptError(script._file, lineNumber, fault.detail);
     }

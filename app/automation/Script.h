@@ -23,6 +23,7 @@ struct ScriptCommand {
     Tap,            // tap KEY
     Click,          // click TARGET
     Drag,           // drag TARGET DX DY
+    Hold,           // hold TARGET DX DY SECONDS
     SetSlider,      // set-slider TARGET VALUE
     Toggle,         // toggle TARGET [on|off]
     Type,           // type TARGET TEXT
@@ -31,12 +32,16 @@ struct ScriptCommand {
     ExpectVisible,  // expect-visible TARGET [SECONDS]
     ExpectHidden,   // expect-hidden TARGET [SECONDS]
     ExpectScene,    // expect-scene NAME [SECONDS]
+    MarkPosition,   // mark-position OBJECT
+    ExpectMoved,    // expect-moved OBJECT DISTANCE [SECONDS]
     Screenshot,     // screenshot FILE
     Quit,           // quit
   };
 
   // How long an expectation is waited for when its line gives no SECONDS.
   static constexpr double kDefaultWaitSeconds = 2.0;
+  // The OBJECT of mark-position and expect-moved that stands for the local player's character.
+  static constexpr std::string_view kLocalCharacter = "local-character";
 
   Kind kind = Kind::Quit;
   int line = 0;         // 1-based line in the script file
@@ -45,12 +50,15 @@ struct ScriptCommand {
   // The target split at " > ": the names of the objects it lies under, outermost first, then
   // the widget's own name or text. Empty for commands without a target.
   std::vector<std::string> targetPath;
-  std::string text;     // text to type or expect; the pattern; the screenshot file; the scene
+  // Text to type or expect; the pattern; the screenshot file; the scene; the scene object of
+  // mark-position and expect-moved.
+  std::string text;
   std::regex pattern;   // expect-match, whole visible text
-  double seconds = 0;   // wait; how long an expectation is waited for
+  double seconds = 0;   // wait; how long an expectation is waited for; how long a hold lasts
   int frames = 0;       // wait-frames
   KeyCode key = KeyCode::None;
-  Vec2 delta{0, 0};     // drag, screen pixels with y up
+  Vec2 delta{0, 0};     // drag and hold, screen pixels with y up
+  double distance = 0;  // expect-moved, world units
   float value = 0;      // set-slider
   std::optional<bool> state;  // toggle: the state wanted, or none to flip
 };
@@ -78,7 +86,9 @@ class ScriptError : public std::runtime_error {
 // ParseKeyCode ("Space", "Return", "A", "Mouse0"; any letter case). A target may name the
 // objects it lies under first, each followed by " > " ("TeamAList > PlayerName"); any part may
 // be NAME[TEXT], an object of that name showing TEXT on it or below it ("PlayerRow[Bob]").
-// Patterns are ECMAScript regular expressions.
+// Patterns are ECMAScript regular expressions. An OBJECT is a scene object's name, or
+// "local-character" for the local player's character; expect-moved must follow a mark-position
+// of the same OBJECT.
 class Script {
  public:
   // Parses `source`; `file` names the script in messages. Throws ScriptError for the first

@@ -8,6 +8,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "net/BaseNetworkGameCharacter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
@@ -46,6 +47,25 @@ std::string FormatPoint(Vec2 p) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "(%.0f, %.0f)", p.x, p.y);
   return buffer;
+}
+
+std::string FormatPoint(Vec3 p) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+  return buffer;
+}
+
+std::string FormatDistance(double d) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", d);
+  return buffer;
+}
+
+// The scene object an OBJECT of mark-position stands for, or null.
+GameObject* FindSceneObject(const std::string& name) {
+  if (name != ScriptCommand::kLocalCharacter) return GameObject::Find(name);
+  BaseNetworkGameCharacter* local = BaseNetworkGameCharacter::Local();
+  return local ? local->gameObject() : nullptr;
 }
 
 std::string FormatValue(float v) {
@@ -233,7 +253,10 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command) {
     _prepared = true;
   }
   if (_actionIndex < _actions.size()) {
-    _actions[_actionIndex++]();
+    const FrameAction& action = _actions[_actionIndex];
+    if (action.ready && !action.ready()) return Progress::NextFrame;
+    ++_actionIndex;
+    action.run();
     return Progress::NextFrame;
   }
   Complete(command);
@@ -273,20 +296,31 @@ GameObject* ScriptRunner::AcquireReachable(const ScriptCommand& command, const W
   return widget && Reachable(command, widget, UiAutomation::ScreenCenter(widget)) ? widget : nullptr;
 }
 
+void ScriptRunner::Queue(std::function<void()> run, std::function<bool()> ready) {
+  _actions.push_back({std::move(run), std::move(ready)});
+}
+
 void ScriptRunner::QueueClick(Vec2 at) {
-  _actions.push_back([at] { Input().InjectPointer(at); });
-  _actions.push_back([] { Input().InjectMouseButton(0, true); });
-  _actions.push_back([] { Input().InjectMouseButton(0, false); });
+  Queue([at] { Input().InjectPointer(at); });
+  Queue([] { Input().InjectMouseButton(0, true); });
+  Queue([] { Input().InjectMouseButton(0, false); });
+}
+
+void ScriptRunner::QueuePressAndMove(Vec2 from, Vec2 to) {
+  Queue([from] { Input().InjectPointer(from); });
+  Queue([this] {
+    Input().InjectMouseButton(0, true);
+    _pressTime = _runtime->clock().unscaledTime;
+  });
+  for (int i = 1; i <= kDragSteps; ++i) {
+    Vec2 at = from + (to - from) * (static_cast<float>(i) / kDragSteps);
+    Queue([at] { Input().InjectPointer(at); });
+  }
 }
 
 void ScriptRunner::QueuePointerDrag(Vec2 from, Vec2 to) {
-  _actions.push_back([from] { Input().InjectPointer(from); });
-  _actions.push_back([] { Input().InjectMouseButton(0, true); });
-  for (int i = 1; i <= kDragSteps; ++i) {
-    Vec2 at = from + (to - from) * (static_cast<float>(i) / kDragSteps);
-    _actions.push_back([at] { Input().InjectPointer(at); });
-  }
-  _actions.push_back([] { Input().InjectMouseButton(0, false); });
+  QueuePressAndMove(from, to);
+  Queue([] { Input().InjectMouseButton(0, false); });
 }
 
 bool ScriptRunner::Prepare(const ScriptCommand& command) {
@@ -300,13 +334,13 @@ bool ScriptRunner::Prepare(const ScriptCommand& command) {
     case Kind::Release: {
       KeyCode key = command.key;
       bool down = command.kind == Kind::Press;
-      _actions.push_back([key, down] { Input().InjectKey(key, down); });
+      Queue([key, down] { Input().InjectKey(key, down); });
       return true;
     }
     case Kind::Tap: {
       KeyCode key = command.key;
-      _actions.push_back([key] { Input().InjectKey(key, true); });
-      _actions.push_back([key] { Input().InjectKey(key, false); });
+      Queue([key] { Input().InjectKey(key, true); });
+      Queue([key] { Input().InjectKey(key, false); });
       return true;
     }
     case Kind::Click: {
@@ -320,6 +354,16 @@ bool ScriptRunner::Prepare(const ScriptCommand& command) {
       if (!widget) return false;
       Vec2 from = UiAutomation::ScreenCenter(widget);
       QueuePointerDrag(from, from + command.delta);
+      return true;
+    }
+    case Kind::Hold: {
+      GameObject* widget = AcquireReachable(command, itself);
+      if (!widget) return false;
+      Vec2 from = UiAutomation::ScreenCenter(widget);
+      QueuePressAndMove(from, from + command.delta);
+      double seconds = command.seconds;
+      Queue([] { Input().InjectMouseButton(0, false); },
+            [this, seconds] { return _runtime->clock().unscaledTime - _pressTime + kTimeSlack >= seconds; });
       return true;
     }
     case Kind::SetSlider:
@@ -350,7 +394,7 @@ bool ScriptRunner::Prepare(const ScriptCommand& command) {
       if (!widget) return false;
       _widget.Reset(widget);
       QueueClick(UiAutomation::ScreenCenter(widget));
-      _actions.push_back([this, &command] {
+      Queue([this, &command] {
         InputField* field = _widget ? _widget->GetComponent<InputField>() : nullptr;
         if (!field || !field->isFocused()) {
           throw CommandFailed{"field " + Quoted(command.target) + " did not take keyboard focus"};
@@ -391,10 +435,36 @@ bool ScriptRunner::Prepare(const ScriptCommand& command) {
       WaitOrFail("the scene is " + Quoted(active) + ", not " + Quoted(command.text), command.seconds);
       return false;
     }
+    case Kind::MarkPosition: {
+      GameObject* object = FindSceneObject(command.text);
+      if (!object) {
+        WaitOrFail(command.text == ScriptCommand::kLocalCharacter ? "there is no local character"
+                                                                  : "no active object is named " + Quoted(command.text),
+                   kTargetWaitSeconds);
+        return false;
+      }
+      Vec3 at = object->transform()->position();
+      _marks[command.text] = Mark{Ref<GameObject>(object), at, command.line};
+      Log::Info(_script.Where(command.line) + ": " + command.text + " is at " + FormatPoint(at));
+      return true;
+    }
+    case Kind::ExpectMoved: {
+      const Mark& mark = _marks.at(command.text);
+      std::string marked = " from where line " + std::to_string(mark.line) + " marked it";
+      GameObject* object = mark.object.get();
+      if (!object) throw CommandFailed{"object " + Quoted(command.text) + " is gone (it was marked on line " +
+                                       std::to_string(mark.line) + ")"};
+      float moved = glm::distance(object->transform()->position(), mark.position);
+      if (moved >= command.distance) return true;
+      WaitOrFail("object " + Quoted(command.text) + " moved " + FormatDistance(moved) + " world units" + marked +
+                     ", not the " + FormatValue(static_cast<float>(command.distance)) + " wanted",
+                 command.seconds);
+      return false;
+    }
     case Kind::Screenshot: {
       std::filesystem::path path = command.text;
       std::string where = _script.Where(command.line);
-      _actions.push_back([this, path, where] {
+      Queue([this, path, where] {
         if (!Renderer::Current()) {
           Log::Info(where + ": screenshot " + path.string() + " skipped: nothing is drawn in a headless run");
           return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ namespace gb {
 // - a command on a widget waits up to kTargetWaitSeconds (unscaled) for it to appear and be
 //   reachable by the pointer (not covered), and fails after that;
 // - an expectation (`expect-text`, `expect-match`, `expect-visible`, `expect-hidden`,
-//   `expect-scene`) waits for what it expects up to its SECONDS (kTargetWaitSeconds when the
+//   `expect-scene`, `expect-moved`) waits for what it expects up to its SECONDS (kTargetWaitSeconds when the
 //   line gives none) and fails after that with what it saw last; so one script can wait for
 //   another program, such as a second player's game, to get somewhere.
 // Widgets are found by object name, then by visible text, on the topmost root canvas that has
@@ -37,7 +38,13 @@ namespace gb {
 // belongs to (the widget on it, above it or below it).
 // - `toggle TARGET on|off` clicks only when the toggle is not in that state; without a state
 //   it flips it. A toggle that does not change when clicked fails the command.
-// - `drag` offsets are screen pixels, x to the right and y up.
+// - `drag` and `hold` offsets are screen pixels, x to the right and y up. A hold keeps the
+//   button down from the press until SECONDS of unscaled time have passed (at least until its
+//   last move), then releases it.
+// - `mark-position` remembers where a scene object is (by name, the first active one, or
+//   the local player's character for `local-character`), waiting for it like a widget;
+//   `expect-moved` waits for that same object to be DISTANCE world units or more from there,
+//   and fails at once when the object is gone.
 // - `set-slider` grabs the handle at its centre (without a handle it presses the slider's
 //   middle), drags along the track to the value's place, and settles a difference below one
 //   pixel's worth through the slider; a value outside the range fails the command.
@@ -109,7 +116,15 @@ class ScriptRunner {
   bool Reachable(const ScriptCommand& command, GameObject* widget, Vec2 at);
   // Acquire, then Reachable at the widget's centre.
   GameObject* AcquireReachable(const ScriptCommand& command, const WidgetOf& widgetOf);
+  // A frame action runs in a frame of its own, the first frame `ready` (when set) is true in.
+  struct FrameAction {
+    std::function<void()> run;
+    std::function<bool()> ready;
+  };
+  void Queue(std::function<void()> run, std::function<bool()> ready = {});
   void QueueClick(Vec2 at);
+  // Pointer to `from`, press, then kDragSteps moves to `to`; the button stays down.
+  void QueuePressAndMove(Vec2 from, Vec2 to);
   void QueuePointerDrag(Vec2 from, Vec2 to);
   bool PrepareSlider(const ScriptCommand& command);
   void CaptureScreenshot(const std::filesystem::path& path);
@@ -127,13 +142,22 @@ class ScriptRunner {
   bool _prepared = false;
   double _startTime = 0;
   std::int64_t _startFrame = 0;
-  std::vector<std::function<void()>> _actions;  // one a frame
+  std::vector<FrameAction> _actions;  // one a frame
   std::size_t _actionIndex = 0;
+  double _pressTime = 0;  // unscaled time of the last pointer press
   Ref<GameObject> _widget;
   bool _wasOn = false;
   float _sliderSlack = 0;
   Runtime::HookId _drawHook = 0;
   std::string _screenshotError;
+
+  // Where mark-position found each OBJECT.
+  struct Mark {
+    Ref<GameObject> object;
+    Vec3 position;
+    int line = 0;
+  };
+  std::map<std::string, Mark, std::less<>> _marks;
 };
 
 }  // namespace gb

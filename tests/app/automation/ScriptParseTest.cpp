@@ -107,6 +107,34 @@ TEST(ScriptParseTest, ExpectationsTakeHowLongToWaitAndTargetsTheirScopes) {
   EXPECT_DOUBLE_EQ(c[5].seconds, 15);
 }
 
+TEST(ScriptParseTest, HoldAndTheMovementChecksTakeTheirObjectsOffsetsAndTimes) {
+  Script script = Script::Parse(
+      "mark-position local-character\n"
+      "hold MoveJoystick 100 -20.5 1.5\n"
+      "hold \"Pad > Stick\" 0 0 0\n"
+      "expect-moved local-character 1\n"
+      "mark-position \"Crate 2\"\n"
+      "expect-moved \"Crate 2\" 0.25 6\n",
+      "walk.script");
+  const std::vector<ScriptCommand>& c = script.commands();
+  ASSERT_EQ(c.size(), 6u);
+  EXPECT_EQ(c[0].kind, Kind::MarkPosition);
+  EXPECT_EQ(c[0].text, ScriptCommand::kLocalCharacter);
+  EXPECT_EQ(c[1].kind, Kind::Hold);
+  EXPECT_EQ(c[1].target, "MoveJoystick");
+  EXPECT_EQ(c[1].delta, Vec2(100, -20.5f));
+  EXPECT_DOUBLE_EQ(c[1].seconds, 1.5);
+  EXPECT_EQ(c[2].targetPath, (std::vector<std::string>{"Pad", "Stick"}));
+  EXPECT_DOUBLE_EQ(c[2].seconds, 0);
+  EXPECT_EQ(c[3].kind, Kind::ExpectMoved);
+  EXPECT_EQ(c[3].text, "local-character");
+  EXPECT_DOUBLE_EQ(c[3].distance, 1);
+  EXPECT_DOUBLE_EQ(c[3].seconds, ScriptCommand::kDefaultWaitSeconds);
+  EXPECT_EQ(c[5].text, "Crate 2");
+  EXPECT_DOUBLE_EQ(c[5].distance, 0.25);
+  EXPECT_DOUBLE_EQ(c[5].seconds, 6);
+}
+
 TEST(ScriptParseTest, AnEmptyScriptHasNoCommands) {
   EXPECT_TRUE(Script::Parse("", "a").commands().empty());
   EXPECT_TRUE(Script::Parse("# only a comment\n\n   \n", "a").commands().empty());
@@ -177,6 +205,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect-scene \"\" 3", 1, "NAME is empty"},
         BadLine{"click \"Lists >  > Row\"", 1, "TARGET \"Lists >  > Row\" has an empty part"},
         BadLine{"expect-visible \" > Row\"", 1, "has an empty part"},
+        BadLine{"hold MoveJoystick 100 0", 1, "usage: hold TARGET DX DY SECONDS (got 3 arguments)"},
+        BadLine{"hold MoveJoystick right 0 1", 1, "DX must be a number, not \"right\""},
+        BadLine{"hold MoveJoystick 100 0 -1", 1, "SECONDS must not be negative, got -1"},
+        BadLine{"hold MoveJoystick 100 0 long", 1, "SECONDS must be a number, not \"long\""},
+        BadLine{"mark-position", 1, "usage: mark-position OBJECT (got 0 arguments)"},
+        BadLine{"mark-position \"\"", 1, "OBJECT is empty"},
+        BadLine{"mark-position Hero\nexpect-moved Hero", 2, "usage: expect-moved OBJECT DISTANCE [SECONDS]"},
+        BadLine{"mark-position Hero\nexpect-moved Hero far", 2, "DISTANCE must be a number, not \"far\""},
+        BadLine{"mark-position Hero\nexpect-moved Hero 0", 2, "DISTANCE must be more than 0, got 0"},
+        BadLine{"mark-position Hero\nexpect-moved Hero 1 -3", 2, "SECONDS must not be negative"},
+        BadLine{"mark-position Hero\nexpect-moved \"\" 1", 2, "OBJECT is empty"},
+        BadLine{"expect-moved local-character 1", 1,
+                "OBJECT \"local-character\" is never marked: no mark-position line for it comes first"},
+        BadLine{"mark-position Hero\nexpect-moved Villain 1", 2, "OBJECT \"Villain\" is never marked"},
+        BadLine{"expect-moved Hero 1\nmark-position Hero", 1, "OBJECT \"Hero\" is never marked"},
         BadLine{"screenshot", 1, "usage: screenshot FILE"},
         BadLine{"screenshot \"\"", 1, "FILE is empty"},
         BadLine{"wait 1\nquit now", 2, "usage: quit (got 1 argument)"}));

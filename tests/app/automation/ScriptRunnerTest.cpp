@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/automation/ScriptRunner.h"
+#include "net/BaseNetworkGameCharacter.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/PhysicalInput.h"
+#include "platform/net/NetworkView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -44,6 +46,8 @@ class PointerProbe : public Component, public IPointerDownHandler, public IPoint
     std::string what;
     std::int64_t frame;
     int pointerId;
+    Vec2 position;
+    double time;  // unscaled
   };
   void OnPointerDown(PointerEventData& e) override { Record("down", e); }
   void OnPointerUp(PointerEventData& e) override { Record("up", e); }
@@ -52,8 +56,16 @@ class PointerProbe : public Component, public IPointerDownHandler, public IPoint
 
  private:
   void Record(const char* what, PointerEventData& e) {
-    seen.push_back({what, Runtime::Current().clock().frameCount, e.pointerId});
+    const auto& clock = Runtime::Current().clock();
+    seen.push_back({what, clock.frameCount, e.pointerId, e.position, clock.unscaledTime});
   }
+};
+
+// A character with no body, made the local player's own.
+class LocalWalker : public BaseNetworkGameCharacter {
+ public:
+  bool IsDead() const override { return false; }
+  bool IsBot() const override { return false; }
 };
 
 // Records, for every frame's Update, whether a key is held and whether it went down.
@@ -489,7 +501,9 @@ TEST_F(ScriptRunnerTest, AnExpectationWaitsUpToItsSecondsForWhatItExpects) {
     status->setText("Ready");
     Begin(c.line + "\n");
     runtime.Frames(60, kFrame);
-    if (c.passes) EXPECT_FALSE(runner->finished()) << c.line;
+    if (c.passes) {
+      EXPECT_FALSE(runner->finished()) << c.line;
+    }
     status->setText("Later");
     FramesToFinish();
     EXPECT_EQ(runner->exitCode(), c.passes ? 0 : ScriptRunner::kFailureExitCode) << c.line;
@@ -532,6 +546,121 @@ TEST_F(ScriptRunnerTest, ExpectSceneWaitsForTheSceneToBeTheActiveOne) {
   ScriptRunner& r = Run("expect-scene Menu 0.5\n");
   EXPECT_EQ(r.error(), "test.script:1: the scene is \"Arena\", not \"Menu\" (waited 0.5 s)");
   EXPECT_NE(before, "Arena");
+}
+
+TEST_F(ScriptRunnerTest, HoldMovesByTheOffsetAndKeepsTheButtonDownForItsUnscaledSeconds) {
+  struct Case {
+    const char* line;
+    float timeScale;
+    Vec2 releasedAt;
+    double held;  // seconds from the press to the release
+  } cases[] = {
+      {"hold PlayButton 100 20 1.5", 1, {340, 580}, 1.5},
+      {"hold PlayButton -30 -40 1.5", 0, {210, 520}, 1.5},  // a paused game still lets go
+      // Shorter than the moves: released in the frame after the last one.
+      {"hold PlayButton 0 0 0", 1, {240, 560}, (ScriptRunner::kDragSteps + 1) * kFrame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    runtime.clock().timeScale = c.timeScale;
+    auto* probe = playButton->gameObject()->AddComponent<PointerProbe>();
+    EXPECT_EQ(Run(c.line).exitCode(), 0) << runner->error();
+    ASSERT_GE(probe->seen.size(), 2u);
+    EXPECT_EQ(probe->seen[0].what, "down");
+    EXPECT_EQ(probe->seen[0].position, Vec2(240, 560));
+    EXPECT_EQ(probe->seen[1].what, "up");
+    EXPECT_EQ(probe->seen[1].position, c.releasedAt);
+    EXPECT_NEAR(probe->seen[1].time - probe->seen[0].time, c.held, 1e-4);
+    EXPECT_FALSE(PhysicalInput::Current().GetMouseButton(0));
+    DestroyImmediate(probe);
+  }
+}
+
+TEST_F(ScriptRunnerTest, HoldWaitsForItsWidgetLikeAClick) {
+  GameObject* dialog = Panel("Dialog", {-400, 200}, {400, 200})->gameObject();
+  EXPECT_EQ(Run("hold PlayButton 10 0 1\n").error(),
+            "test.script:1: widget \"PlayButton\" is covered by Dialog at (240, 560) (waited 2 s)");
+  dialog->SetActive(false);
+  EXPECT_EQ(Run("hold Pad 10 0 1\n").error(), "test.script:1: no widget is named or shows \"Pad\" (waited 2 s)");
+  EXPECT_FALSE(PhysicalInput::Current().GetMouseButton(0));
+}
+
+// A crate in the scene, outside the canvas, that the tests move between frames.
+class ScriptMovementTest : public ScriptRunnerTest {
+ protected:
+  ScriptMovementTest() { crate->transform()->setPosition(start); }
+  GameObject* crate = GameObject::Create("Crate");
+  const Vec3 start{3, 0.5f, -2};
+};
+
+TEST_F(ScriptMovementTest, ExpectMovedWaitsUntilTheObjectIsFarEnoughFromTheMark) {
+  Begin("mark-position Crate\nexpect-moved Crate 1 5\n");
+  runtime.Frames(20, kFrame);
+  crate->transform()->setPosition(start + Vec3(0.6f, 0, 0.6f));  // 0.85 away
+  runtime.Frames(20, kFrame);
+  EXPECT_FALSE(runner->finished());
+  crate->transform()->setPosition(start + Vec3(0.6f, 0, -1));  // 1.17 away
+  EXPECT_EQ(FramesToFinish(), 1);
+  EXPECT_EQ(runner->exitCode(), 0) << runner->error();
+  EXPECT_TRUE(runtime.log().Contains(LogLevel::Info, "test.script:1: Crate is at (3.00, 0.50, -2.00)"));
+}
+
+TEST_F(ScriptMovementTest, ExpectMovedFailsWithTheDistanceMovedAndTheDistanceWanted) {
+  Begin("wait 0.1\nmark-position Crate\nexpect-moved Crate 2 1\n");
+  runtime.Frames(10, kFrame);
+  crate->transform()->setPosition(start + Vec3(0, 0, 0.5f));
+  FramesToFinish();
+  EXPECT_EQ(runner->exitCode(), ScriptRunner::kFailureExitCode);
+  EXPECT_EQ(runner->error(),
+            "test.script:3: object \"Crate\" moved 0.50 world units from where line 2 marked it, not the 2 wanted "
+            "(waited 1 s)");
+}
+
+TEST_F(ScriptMovementTest, ExpectMovedWatchesTheObjectMarkedAndFailsAtOnceWhenItIsGone) {
+  // Another object taking the name later is not the one marked.
+  Begin("mark-position Crate\nexpect-moved Crate 1 0.5\n");
+  runtime.Frame(kFrame);
+  crate->setName("Old crate");
+  GameObject::Create("Crate")->transform()->setPosition(start + Vec3(5, 0, 0));
+  FramesToFinish();
+  EXPECT_EQ(runner->error(),
+            "test.script:2: object \"Crate\" moved 0.00 world units from where line 1 marked it, not the 1 wanted "
+            "(waited 0.5 s)");
+
+  crate->setName("Crate");
+  Begin("mark-position Crate\nexpect-moved Crate 1 30\n");
+  runtime.Frames(3, kFrame);
+  DestroyImmediate(crate);
+  EXPECT_EQ(FramesToFinish(), 1);
+  EXPECT_EQ(runner->error(), "test.script:2: object \"Crate\" is gone (it was marked on line 1)");
+}
+
+TEST_F(ScriptMovementTest, MarkPositionWaitsForTheObjectThenFailsNamingIt) {
+  crate->SetActive(false);
+  Begin("mark-position Crate\n");
+  runtime.Frames(20, kFrame);
+  EXPECT_FALSE(runner->finished());
+  crate->SetActive(true);
+  EXPECT_EQ(FramesToFinish(), 1);
+  EXPECT_EQ(runner->exitCode(), 0) << runner->error();
+
+  EXPECT_EQ(Run("mark-position Ghost\n").error(), "test.script:1: no active object is named \"Ghost\" (waited 2 s)");
+  EXPECT_EQ(Run("mark-position local-character\n").error(),
+            "test.script:1: there is no local character (waited 2 s)");
+}
+
+TEST_F(ScriptMovementTest, LocalCharacterIsThePlayersOwnCharacter) {
+  GameObject* hero = GameObject::Create("Hero");
+  hero->AddComponent<NetworkView>();
+  hero->AddComponent<LocalWalker>()->SetLocalPlayer();
+  GameObject::Create("local-character");  // a name that does not stand for it
+  hero->transform()->setPosition(start);
+  Begin("mark-position local-character\nexpect-moved local-character 1 5\n");
+  runtime.Frames(10, kFrame);
+  EXPECT_FALSE(runner->finished());
+  hero->transform()->setPosition(start + Vec3(0, 0, 1.5f));
+  FramesToFinish();
+  EXPECT_EQ(runner->exitCode(), 0) << runner->error();
 }
 
 }  // namespace
