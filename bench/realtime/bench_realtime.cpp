@@ -185,8 +185,9 @@ void BM_DecodeNullArray(benchmark::State& state) {
 BENCHMARK(BM_DecodeNullArray);
 
 // One hostile message of the stress attacks handled by the server core, from receipt to the
-// end of the update: 0 a write of 10,000 null keys (60 KB) against a room of 256, 1 a room property of
-// a 65,000-null array (refused), 2 a 60 KB relay to the others of a room of ten. Its time is
+// end of the update: 0 a write of 10,000 null keys (60 KB) against a room of 256 (refused from
+// its count), 1 a room property of a 65,000-null array (refused), 2 a 60 KB relay to the others
+// of a room of ten, 3 a write of 256 absent null keys, the most one write may name. Its time is
 // how long a well-behaved peer's ping can wait behind it.
 void BM_ServerHostileMessage(benchmark::State& state) {
   gb::InMemoryNetwork network;
@@ -213,9 +214,9 @@ void BM_ServerHostileMessage(benchmark::State& state) {
               .With(gb::ParamKey::Properties, RoomOf256()));
   server.Update(0);
   gb::Message attack = gb::Message::Request(gb::OpCode::SetProperties).With(gb::ParamKey::TargetActor, std::int32_t{0});
-  if (state.range(0) == 0) {
+  if (state.range(0) == 0 || state.range(0) == 3) {
     gb::Table keys;
-    for (const std::string& k : ShortKeys(10000, 'w')) keys.AppendUnchecked(k, gb::Value());
+    for (const std::string& k : ShortKeys(state.range(0) == 0 ? 10000 : 256, 'w')) keys.AppendUnchecked(k, gb::Value());
     attack.With(gb::ParamKey::Properties, std::move(keys));
   } else if (state.range(0) == 1) {
     attack.With(gb::ParamKey::Properties, gb::Table{{"p", gb::Value(gb::ValueArray(65000))}});
@@ -239,7 +240,7 @@ void BM_ServerHostileMessage(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_ServerHostileMessage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServerHostileMessage)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

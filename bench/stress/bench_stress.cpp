@@ -5,7 +5,8 @@
 //             leaving it back to back;
 //   nulls     room and player property writes of 65 KB null arrays and 64 creations as big;
 //   slow      a peer that reads once a second while another relays 60 KB events to it;
-//   keys      SetProperties of 12,800 null keys against a room of 256 keys, 200 a second.
+//   keys      SetProperties of 12,800 null keys against a room of 256 keys, 200 a second (each
+//             refused from its count, more keys than a room holds).
 // Prints the well-behaved clients' round trip (p50, p99) per phase and the server's peak
 // memory (VmHWM) in each phase. Targets: attacked p99 within 2x of quiet, peak memory under
 // 256 MB.

@@ -1,5 +1,6 @@
 #include "realtime/codec/Codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -266,6 +267,22 @@ Value Reader::ReadAt(int depth) {
   return {};
 }
 
+namespace {
+
+// How many bytes at the start of bytes are null tags (zero), counted a word at a time.
+std::size_t NullRun(std::span<const std::uint8_t> bytes) {
+  static_assert(static_cast<std::uint8_t>(ValueType::Null) == 0);
+  std::size_t i = 0;
+  for (std::uint64_t word; i + sizeof word <= bytes.size(); i += sizeof word) {
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if (word != 0) break;
+  }
+  while (i < bytes.size() && bytes[i] == 0) ++i;
+  return i;
+}
+
+}  // namespace
+
 std::size_t Reader::SkipAt(int depth) {
   // The checks of ReadAt in the same order; a value fails here exactly when it fails there.
   std::uint8_t tag = U8();
@@ -295,15 +312,19 @@ std::size_t Reader::SkipAt(int depth) {
       std::uint32_t n = VarUint();
       if (!Promise(n, n, "object array")) return 0;
       std::size_t values = 1;
-      for (std::uint32_t i = 0; i < n && !failed(); ++i) {
-        promised_ -= 1;
+      for (std::uint32_t i = 0; i < n && !failed();) {
         // Runs of nulls, the cheapest element on the wire, are counted without a call each.
-        if (pos_ < data_.size() && data_[pos_] == static_cast<std::uint8_t>(ValueType::Null)) {
-          ++pos_;
-          ++values;
+        std::size_t nulls = NullRun(data_.subspan(pos_, std::min<std::size_t>(n - i, data_.size() - pos_)));
+        if (nulls > 0) {
+          pos_ += nulls;
+          promised_ -= nulls;
+          values += nulls;
+          i += static_cast<std::uint32_t>(nulls);
           continue;
         }
+        promised_ -= 1;
         values += SkipAt(depth + 1);
+        ++i;
       }
       return failed() ? 0 : values;
     }

@@ -47,7 +47,8 @@ struct ServerConfig {
   std::size_t maxObjectsPerRoom = 4096;
   // Memory of the creations a room keeps; creations beyond are refused.
   std::size_t maxCacheBytesPerRoom = 4 << 20;
-  // Keys of one room's or one player's property table; new keys beyond are refused.
+  // Keys of one room's or one player's property table; new keys beyond are refused, and so is
+  // a write that names more keys than this, before any of them is read.
   std::size_t maxPropertyKeys = 256;
   // Memory one room's state may take: its properties, its players' properties and names and
   // its cached creations. Changes beyond are refused with LimitReached.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "realtime/codec/Codec.h"
 #include "realtime/protocol/MessageWriter.h"
@@ -49,6 +50,29 @@ std::span<const ParamKey> KeptEncoded(std::span<const std::uint8_t> request) {
     case OpCode::SetProperties: return kProperties;
     default: return {};
   }
+}
+
+// How many keys a SetProperties request names, read from the header of its Properties table
+// without reading an entry; nullopt for other requests, a Properties of another type or a
+// message that ends before it.
+std::optional<std::uint32_t> PropertyWriteKeys(std::span<const std::uint8_t> request) {
+  Reader r(request);
+  if (r.U8() != static_cast<std::uint8_t>(MessageKind::Request) ||
+      r.U8() != static_cast<std::uint8_t>(OpCode::SetProperties))
+    return std::nullopt;
+  std::uint8_t count = r.U8();
+  for (unsigned i = 0; i < count && !r.failed(); ++i) {
+    std::uint8_t key = r.U8();
+    if (r.failed()) break;
+    if (key != static_cast<std::uint8_t>(ParamKey::Properties)) {
+      r.Skip();
+      continue;
+    }
+    if (r.U8() != static_cast<std::uint8_t>(ValueType::Table)) return std::nullopt;
+    std::uint32_t keys = r.VarUint();
+    return r.failed() ? std::nullopt : std::optional(keys);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -312,6 +336,7 @@ void ServerCore::OnReceived(Peer& p, std::span<const std::uint8_t> bytes, Channe
                   Bytes(config_.maxMessageSize));
     return;
   }
+  if (RefusedForItsKeyCount(p, bytes)) return;
   Message m;
   std::string error;
   if (!Message::Decode(bytes, m, error, KeptEncoded(bytes)) || m.kind != MessageKind::Request) {
@@ -320,6 +345,34 @@ void ServerCore::OnReceived(Peer& p, std::span<const std::uint8_t> bytes, Channe
                        (error.empty() ? "not a request" : "malformed: " + error));
   }
   Handle(p, m, channel);
+}
+
+bool ServerCore::RefusedForItsKeyCount(Peer& peer, std::span<const std::uint8_t> bytes) {
+  constexpr OpCode op = OpCode::SetProperties;
+  std::optional<std::uint32_t> keys = PropertyWriteKeys(bytes);
+  // Room and player properties hold as many keys.
+  if (!keys || *keys <= config_.maxPropertyKeys) return false;
+  if (!RoomFor(peer, op)) return true;
+  Respond(peer, op, ReturnCode::LimitReached,
+          "A write of " + std::to_string(*keys) + " properties names more than the " +
+              std::to_string(config_.maxPropertyKeys) + " keys a room or a player holds");
+  return true;
+}
+
+bool ServerCore::Authenticated(Peer& peer, OpCode op) {
+  if (peer.authenticated) return true;
+  Respond(peer, op, ReturnCode::NotAllowedInCurrentState,
+          std::string(OpCodeName(op)) + " needs an authenticated connection");
+  return false;
+}
+
+ServerRoom* ServerCore::RoomFor(Peer& peer, OpCode op) {
+  if (!Authenticated(peer, op)) return nullptr;
+  ServerRoom* room = RoomOf(peer);
+  if (!room)
+    Respond(peer, op, ReturnCode::NotAllowedInCurrentState,
+            std::string(OpCodeName(op)) + " needs to be in a room");
+  return room;
 }
 
 void ServerCore::Respond(Peer& peer, OpCode op, ReturnCode rc, const std::string& text) {
@@ -407,9 +460,7 @@ void ServerCore::Handle(Peer& peer, const Message& m, Channel channel) {
     case OpCode::Authenticate: return OpAuthenticate(peer, m);
     default: break;
   }
-  if (!peer.authenticated)
-    return Respond(peer, op, ReturnCode::NotAllowedInCurrentState,
-                   std::string(OpCodeName(op)) + " needs an authenticated connection");
+  if (!Authenticated(peer, op)) return;
   bool outsideRooms = op == OpCode::JoinLobby || op == OpCode::LeaveLobby || op == OpCode::CreateRoom ||
                       op == OpCode::JoinRoom || op == OpCode::JoinRandomRoom;
   if (outsideRooms && invalid()) return;
@@ -424,11 +475,8 @@ void ServerCore::Handle(Peer& peer, const Message& m, Channel channel) {
     case OpCode::JoinRandomRoom: return OpJoinRandomRoom(peer, m);
     default: break;
   }
-  ServerRoom* room = RoomOf(peer);
-  if (!room)
-    return Respond(peer, op, ReturnCode::NotAllowedInCurrentState,
-                   std::string(OpCodeName(op)) + " needs to be in a room");
-  if (invalid()) return;
+  ServerRoom* room = RoomFor(peer, op);
+  if (!room || invalid()) return;
   switch (op) {
     case OpCode::LeaveRoom:
       LeaveRoom(peer);

@@ -120,6 +120,14 @@ class ServerCore {
   void OnReceived(Peer& peer, std::span<const std::uint8_t> bytes, Channel channel);
   // Spends one operation and the message's bytes; false after closing a peer over budget.
   bool Spend(Peer& peer, std::size_t bytes);
+  // Refuses (and answers) a property write naming more keys than a room or a player holds,
+  // counted from its table's header before any entry is read.
+  bool RefusedForItsKeyCount(Peer& peer, std::span<const std::uint8_t> bytes);
+  // False, with op answered NotAllowedInCurrentState, unless the peer has authenticated.
+  bool Authenticated(Peer& peer, OpCode op);
+  // The peer's room; nullptr, with op answered NotAllowedInCurrentState, when it is in none or
+  // has not authenticated.
+  ServerRoom* RoomFor(Peer& peer, OpCode op);
   void Handle(Peer& peer, const Message& request, Channel channel);
   void Kick(Peer& peer, DisconnectCause cause);
   void ExpireUnauthenticated();

@@ -102,65 +102,104 @@ class HostilePeer : public ::testing::Test {
   std::uint32_t closedWith = 0;
 };
 
-// Requests whose parameters have the wrong type are refused with InvalidParameters and change
-// nothing, whatever the operation would have done with a default.
-struct TypedAttack {
+// Requests with parameters of the wrong type or past a limit are refused and change nothing,
+// whatever the operation would have done with a default.
+struct RefusedAttack {
   const char* name;
   bool inRoom;  // the hostile peer first joins the honest players' room
   Message request;
+  ReturnCode refusal;
   // Checks that nothing happened.
   std::function<void(HostilePeer&)> unchanged;
 };
 
-class WrongTypes : public HostilePeer, public ::testing::WithParamInterface<TypedAttack> {};
+void PrintTo(const RefusedAttack& a, std::ostream* os) { *os << a.name; }
 
-TEST_P(WrongTypes, AreInvalidParametersAndChangeNothing) {
-  const TypedAttack& attack = GetParam();
+class Refused : public HostilePeer, public ::testing::WithParamInterface<RefusedAttack> {};
+
+TEST_P(Refused, AreAnsweredAndChangeNothing) {
+  const RefusedAttack& attack = GetParam();
   if (attack.inRoom) JoinTheRoom(); else Authenticate();
   Received();
   host.events.Clear();
   Send(attack.request);
   w.Step(2);
-  EXPECT_EQ(Answers(attack.request.op()), std::vector<ReturnCode>{ReturnCode::InvalidParameters});
+  EXPECT_EQ(Answers(attack.request.op()), std::vector<ReturnCode>{attack.refusal});
   attack.unchanged(*this);
   ExpectOthersServed();
 }
 
 Message Req(OpCode op) { return Message::Request(op); }
 
+// A write of one key more than a room or a player holds (256): named prefix + number, each
+// holding value.
+Table KeysPastTheLimit(const std::string& prefix, const Value& value) {
+  Table t;
+  for (int i = 0; i <= 256; ++i) t.Set(prefix + std::to_string(i), value);
+  return t;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Attacks, WrongTypes,
+    Attacks, Refused,
     ::testing::Values(
-        TypedAttack{"password_not_a_string", false,
-                    Req(OpCode::CreateRoom).With(ParamKey::RoomName, "open").With(ParamKey::Password, std::int32_t{1}),
-                    [](HostilePeer& t) { EXPECT_EQ(t.w.server.roomCount(), 1u); }},
-        TypedAttack{"expected_properties_not_a_table", false,
-                    Req(OpCode::JoinRandomRoom).With(ParamKey::ExpectedProperties, "anything"),
-                    [](HostilePeer& t) { EXPECT_EQ(t.host.client.room()->players.size(), 2u); }},
-        TypedAttack{"max_players_int16", false,
-                    Req(OpCode::JoinRandomRoom).With(ParamKey::MaxPlayers, std::int16_t{2}),
-                    [](HostilePeer& t) { EXPECT_EQ(t.host.client.room()->players.size(), 2u); }},
-        TypedAttack{"target_actor_not_int32", true,
-                    Req(OpCode::SetProperties)
-                        .With(ParamKey::TargetActor, std::int16_t{3})
-                        .With(ParamKey::Properties, Table{{"k", Value(1)}}),
-                    [](HostilePeer& t) {
-                      EXPECT_FALSE(t.host.client.room()->properties.Contains("k"));
-                      EXPECT_TRUE(t.host.events.roomChanges.empty());
-                    }},
-        TypedAttack{"receivers_not_a_byte", true,
-                    Req(OpCode::RaiseEvent)
-                        .With(ParamKey::EventCode, std::uint8_t{1})
-                        .With(ParamKey::Receivers, std::int32_t{1}),
-                    [](HostilePeer& t) { EXPECT_TRUE(t.host.events.log.empty()); }},
-        TypedAttack{"view_ids_not_int32_array", true,
-                    Req(OpCode::Instantiate)
-                        .With(ParamKey::Template, "Bomb")
-                        .With(ParamKey::ViewIds, ValueArray{Value(3001)}),
-                    [](HostilePeer& t) { EXPECT_TRUE(t.host.events.created.empty()); }},
-        TypedAttack{"missing_required_method", true,
-                    Req(OpCode::Rpc).With(ParamKey::ViewId, std::int32_t{1}),
-                    [](HostilePeer& t) { EXPECT_TRUE(t.host.events.rpcs.empty()); }}),
+        RefusedAttack{"password_not_a_string", false,
+                      Req(OpCode::CreateRoom).With(ParamKey::RoomName, "open").With(ParamKey::Password, std::int32_t{1}),
+                      ReturnCode::InvalidParameters,
+                      [](HostilePeer& t) { EXPECT_EQ(t.w.server.roomCount(), 1u); }},
+        RefusedAttack{"expected_properties_not_a_table", false,
+                      Req(OpCode::JoinRandomRoom).With(ParamKey::ExpectedProperties, "anything"),
+                      ReturnCode::InvalidParameters,
+                      [](HostilePeer& t) { EXPECT_EQ(t.host.client.room()->players.size(), 2u); }},
+        RefusedAttack{"max_players_int16", false,
+                      Req(OpCode::JoinRandomRoom).With(ParamKey::MaxPlayers, std::int16_t{2}),
+                      ReturnCode::InvalidParameters,
+                      [](HostilePeer& t) { EXPECT_EQ(t.host.client.room()->players.size(), 2u); }},
+        RefusedAttack{"target_actor_not_int32", true,
+                      Req(OpCode::SetProperties)
+                          .With(ParamKey::TargetActor, std::int16_t{3})
+                          .With(ParamKey::Properties, Table{{"k", Value(1)}}),
+                      ReturnCode::InvalidParameters,
+                      [](HostilePeer& t) {
+                        EXPECT_FALSE(t.host.client.room()->properties.Contains("k"));
+                        EXPECT_TRUE(t.host.events.roomChanges.empty());
+                      }},
+        RefusedAttack{"receivers_not_a_byte", true,
+                      Req(OpCode::RaiseEvent)
+                          .With(ParamKey::EventCode, std::uint8_t{1})
+                          .With(ParamKey::Receivers, std::int32_t{1}),
+                      ReturnCode::InvalidParameters,
+                      [](HostilePeer& t) { EXPECT_TRUE(t.host.events.log.empty()); }},
+        RefusedAttack{"view_ids_not_int32_array", true,
+                      Req(OpCode::Instantiate)
+                          .With(ParamKey::Template, "Bomb")
+                          .With(ParamKey::ViewIds, ValueArray{Value(3001)}),
+                      ReturnCode::InvalidParameters,
+                      [](HostilePeer& t) { EXPECT_TRUE(t.host.events.created.empty()); }},
+        RefusedAttack{"missing_required_method", true,
+                      Req(OpCode::Rpc).With(ParamKey::ViewId, std::int32_t{1}),
+                      ReturnCode::InvalidParameters,
+                      [](HostilePeer& t) { EXPECT_TRUE(t.host.events.rpcs.empty()); }},
+        RefusedAttack{"room_write_naming_more_keys_than_a_room_holds", true,
+                      Req(OpCode::SetProperties)
+                          .With(ParamKey::TargetActor, std::int32_t{0})
+                          .With(ParamKey::Properties, KeysPastTheLimit("k", Value(1))),
+                      ReturnCode::LimitReached,
+                      [](HostilePeer& t) {
+                        EXPECT_FALSE(t.host.client.room()->properties.Contains("k0"));
+                        EXPECT_TRUE(t.host.events.roomChanges.empty());
+                      }},
+        RefusedAttack{"player_write_naming_more_keys_than_a_player_holds", true,
+                      Req(OpCode::SetProperties)
+                          .With(ParamKey::TargetActor, std::int32_t{3})
+                          .With(ParamKey::Properties, KeysPastTheLimit("n", Value())),
+                      ReturnCode::LimitReached,
+                      [](HostilePeer& t) { EXPECT_TRUE(t.host.events.log.empty()); }},
+        RefusedAttack{"write_past_the_key_limit_outside_a_room", false,
+                      Req(OpCode::SetProperties)
+                          .With(ParamKey::TargetActor, std::int32_t{0})
+                          .With(ParamKey::Properties, KeysPastTheLimit("k", Value(1))),
+                      ReturnCode::NotAllowedInCurrentState,
+                      [](HostilePeer& t) { EXPECT_TRUE(t.host.events.roomChanges.empty()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostilePeer, MasterWritingANonStringPasswordKeepsThePassword) {
@@ -385,13 +424,40 @@ TEST_F(HostilePeer, NullKeysThatChangeNothingSendNothing) {
   JoinTheRoom();
   Received();
   host.events.Clear();
+  // As many absent keys as a room holds, on top of the 200 it has.
   Table nulls;
-  for (int i = 0; i < 1000; ++i) nulls.Set("n" + std::to_string(i), Value());
+  for (std::size_t i = 0; i < w.server.config().maxPropertyKeys; ++i) nulls.Set("n" + std::to_string(i), Value());
   Send(Req(OpCode::SetProperties).With(ParamKey::TargetActor, std::int32_t{0}).With(ParamKey::Properties, nulls));
   w.Step(2);
   EXPECT_EQ(Answers(OpCode::SetProperties), std::vector<ReturnCode>{ReturnCode::Ok});
   EXPECT_TRUE(host.events.roomChanges.empty());
+  EXPECT_TRUE(host.events.log.empty());
   EXPECT_EQ(host.client.room()->properties.size(), 200u);
+}
+
+// A write naming more keys than a room holds is refused from its table's header: its entries
+// are never read, so even a repeated key, which would make it malformed, goes unseen.
+TEST_F(HostilePeer, AWriteNamingMoreKeysThanTheLimitIsRefusedBeforeItsKeysAreRead) {
+  JoinTheRoom();
+  Received();
+  Table repeated;
+  for (int i = 0; i <= 256; ++i) repeated.AppendUnchecked("same", Value());
+  Send(Req(OpCode::SetProperties).With(ParamKey::TargetActor, std::int32_t{0}).With(ParamKey::Properties, repeated));
+  w.Step(2);
+  std::vector<Message> answers = Received();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].returnCode, ReturnCode::LimitReached);
+  EXPECT_EQ(answers[0].debugMessage,
+            "A write of 257 properties names more than the 256 keys a room or a player holds");
+  EXPECT_EQ(w.server.stats().malformed, 0u);
+  // The same repeated key within the limit is read, and malformed.
+  repeated = Table();
+  for (int i = 0; i < 256; ++i) repeated.AppendUnchecked("same", Value());
+  Send(Req(OpCode::SetProperties).With(ParamKey::TargetActor, std::int32_t{0}).With(ParamKey::Properties, repeated));
+  w.Step(2);
+  EXPECT_TRUE(Received().empty());
+  EXPECT_EQ(w.server.stats().malformed, 1u);
+  ExpectOthersServed();
 }
 
 TEST_F(HostilePeer, PeerStringsAreEscapedInTheLogAndLongOnesRefused) {
