@@ -693,6 +693,15 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   return out;
 }
 
+bool PhysicsWorld::OverlapsSphere(const Collider& collider, const Vec3& center, float radius, int layerMask,
+                                  QueryTriggerInteraction triggers) {
+  Impl& impl = *_impl;
+  impl.Sync();
+  const ColliderBody* body = impl.Find(&collider);
+  return body && Impl::Accepts(*body, static_cast<unsigned>(layerMask), impl.HitsTriggers(triggers, _queriesHitTriggers)) &&
+         body->geometry.OverlapsSphere(center, std::max(0.0f, radius));
+}
+
 std::vector<RaycastHit> PhysicsWorld::Cast(const Vec3& origin, float radius, const Vec3& direction,
                                            float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                                            bool nearestOnly) {
