@@ -511,16 +511,17 @@ struct PhysicsWorld::Impl {
       }
     }
     std::vector<Event> stays;
+    std::map<PairKey, ContactState> touching;
     for (auto& [key, event] : now) {
       auto it = contacts.find(key);
       bool continuing = it != contacts.end() && it->second.trigger == event.trigger;
       event.phase = continuing ? Phase::Stay : Phase::Enter;
-      (continuing ? stays : events).push_back(event);
+      touching.emplace_hint(touching.end(), key, ContactState{event.a, event.b, event.trigger});
+      (continuing ? stays : events).push_back(std::move(event));
     }
     events.insert(events.end(), std::make_move_iterator(stays.begin()), std::make_move_iterator(stays.end()));
 
-    contacts.clear();
-    for (const auto& [key, event] : now) contacts[key] = ContactState{event.a, event.b, event.trigger};
+    contacts = std::move(touching);
     for (const Event& event : events) Dispatch(event);
   }
 
