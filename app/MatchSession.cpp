@@ -8,7 +8,6 @@
 #include "arena/GameNetworkManager.h"
 #include "arena/scene/MapCameraFocus.h"
 #include "bots/BotAutoPlayer.h"
-#include "camera/FollowCamera.h"
 #include "catalogue/PlayerSave.h"
 #include "net/BaseDeathMatchNetworkGameRule.h"
 #include "net/BaseNetworkGameCharacter.h"
@@ -161,7 +160,8 @@ void MatchSession::Update() {
     _manager->JoinRandomRoom();
   }
   BaseNetworkGameCharacter* local = BaseNetworkGameCharacter::Local();
-  if (local) FrameLocalCharacter(*local);
+  // The map's camera frames the map around the local character, as practice does.
+  if (local && _framed.get() != local && MapCameraFocus::Follow(local->transform())) _framed.Reset(local);
   if (options.autoplay && local && !_autoplayGiven) {
     _autoplayGiven = true;
     if (!local->gameObject()->GetComponent<BotAutoPlayer>()) local->gameObject()->AddComponent<BotAutoPlayer>();
@@ -199,18 +199,6 @@ void MatchSession::Update() {
     _leaving = true;
     _manager->LeaveRoom();
   }
-}
-
-void MatchSession::FrameLocalCharacter(BaseNetworkGameCharacter& local) {
-  if (_framed.get() != &local) {
-    _framed.Reset(&local);
-    const auto focuses = Runtime::Current().scenes().FindObjectsOfType<MapCameraFocus>();
-    _focus.Reset(focuses.empty() ? nullptr : focuses.front());
-    if (MapCameraFocus* focus = _focus.get()) focus->target.Reset(local.transform());
-  }
-  MapCameraFocus* focus = _focus.get();
-  FollowCamera* camera = focus ? focus->camera.get() : nullptr;
-  if (camera && camera->target() != focus->transform()) camera->setTarget(focus->transform());
 }
 
 void MatchSession::OnLeft() {

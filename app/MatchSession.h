@@ -16,7 +16,6 @@ namespace gb {
 
 class BaseNetworkGameCharacter;
 class BaseNetworkGameRule;
-class MapCameraFocus;
 class MapData;
 
 // Plays one whole match for the command line: connects (offline or to a server), creates,
@@ -61,17 +60,13 @@ class MatchSession : public Component {
   void OnJoinedLobby();
   void OnRoomConnectError(const std::string& message);
   void OnLeft();
-  // The map's camera frames the map around the local character, as practice does: the character
-  // aims the camera at itself when it starts; the map's focus keeps the view inside the map.
-  void FrameLocalCharacter(BaseNetworkGameCharacter& local);
   void Fail(int code, const std::string& message);
   void Finish();
   // The program quits, or the session goes when the match was the menu's.
   void End(int code);
 
   Ref<GameNetworkManager> _manager;
-  Ref<BaseNetworkGameCharacter> _framed;  // the local character the focus was last given
-  Ref<MapCameraFocus> _focus;
+  Ref<BaseNetworkGameCharacter> _framed;  // the local character the map's camera focus follows
   std::vector<std::function<void()>> _unsubscribe;
   bool _begun = false;
   bool _lobbyReached = false;

@@ -26,6 +26,11 @@ constexpr float kDefaultRespawnDuration = 30;
 
 bool BrickEntity::IsMasterClient() { return NetworkClient::Instance().isMasterClient(); }
 
+bool BrickEntity::BlocksRegrowth(const Collider& collider) {
+  const GameObject* object = collider.gameObject();
+  return object->GetComponentInParent<CharacterEntity>() || object->GetComponentInParent<BombEntity>();
+}
+
 void BrickEntity::Awake() {
   gameObject()->setLayer(CatalogueContent::Current().brickLayer);
   _collider.Reset(GetComponent<Collider>());
@@ -106,13 +111,20 @@ void BrickEntity::Update() {
   Regrow();
 }
 
-bool BrickEntity::SomeoneNear() const {
+bool BrickEntity::SomeoneNear() {
   const CatalogueContent& layers = CatalogueContent::Current();
   const int mask = (1 << layers.characterLayer) | (1 << layers.bombLayer);
-  for (Collider* collider :
-       Physics::OverlapSphere(transform()->position(), kRegrowClearRadius, mask, QueryTriggerInteraction::Collide)) {
-    GameObject* object = collider->gameObject();
-    if (object->GetComponentInParent<CharacterEntity>() || object->GetComponentInParent<BombEntity>()) return true;
+  const Vec3 here = transform()->position();
+  constexpr auto kTriggers = QueryTriggerInteraction::Collide;
+  if (Collider* last = _blocker.get();
+      last && BlocksRegrowth(*last) && Physics::OverlapsSphere(*last, here, kRegrowClearRadius, mask, kTriggers))
+    return true;
+  _blocker.Reset();
+  for (Collider* collider : Physics::OverlapSphere(here, kRegrowClearRadius, mask, kTriggers)) {
+    if (BlocksRegrowth(*collider)) {
+      _blocker.Reset(collider);
+      return true;
+    }
   }
   return false;
 }

@@ -50,8 +50,10 @@ class BrickEntity : public Component, public NetworkCallbacks {
 
  private:
   static bool IsMasterClient();
+  // Whether the collider belongs to a character or a bomb.
+  static bool BlocksRegrowth(const Collider& collider);
   Routine BreakRoutine();
-  bool SomeoneNear() const;
+  bool SomeoneNear();
   void Regrow();
   void SetRenderersEnabled(bool enabled);
 
@@ -60,6 +62,9 @@ class BrickEntity : public Component, public NetworkCallbacks {
   float _deathTime = 0;
   Ref<NetworkView> _view;
   Ref<Collider> _collider;
+  // The character or bomb collider that last kept the brick from growing back; it is checked
+  // first, as it usually stays near for a while.
+  Ref<Collider> _blocker;
   bool _callbacksAdded = false;
 };
 

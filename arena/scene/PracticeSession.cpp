@@ -7,7 +7,6 @@
 #include "arena/MatchScreen.h"
 #include "arena/scene/MapCameraFocus.h"
 #include "arena/scene/MapSpawnPoint.h"
-#include "camera/FollowCamera.h"
 #include "catalogue/BombData.h"
 #include "catalogue/CatalogueContent.h"
 #include "catalogue/CharacterData.h"
@@ -43,7 +42,7 @@ void PracticeSession::Update() {
     SpawnCharacter();
   }
   if (!_character) return;
-  FollowCharacter();
+  if (!_followed) _followed = MapCameraFocus::Follow(_character->transform()) != nullptr;
   RespawnWhenDue();
 }
 
@@ -77,17 +76,6 @@ void PracticeSession::SpawnCharacter() {
   character->CmdInit(HashOf(GameInstance::GetAvailableHead(PlayerSave::GetHead())),
                      HashOf(GameInstance::GetAvailableCharacter(PlayerSave::GetCharacter())),
                      HashOf(GameInstance::GetAvailableBomb(PlayerSave::GetBomb())), pieces, "");
-}
-
-void PracticeSession::FollowCharacter() {
-  const auto focuses = Runtime::Current().scenes().FindObjectsOfType<MapCameraFocus>();
-  if (focuses.empty()) return;
-  MapCameraFocus* focus = focuses.front();
-  focus->target.Reset(_character->transform());
-  // The character points the camera at itself when it starts; the focus keeps the view
-  // inside the map.
-  if (FollowCamera* camera = focus->camera.get(); camera && camera->target() != focus->transform())
-    camera->setTarget(focus->transform());
 }
 
 void PracticeSession::RespawnWhenDue() {

@@ -22,11 +22,11 @@ class PracticeSession : public Component {
  private:
   void OpenMatchScreen();
   void SpawnCharacter();
-  void FollowCharacter();
   void RespawnWhenDue();
 
   Ref<CharacterEntity> _character;
   bool _spawned = false;
+  bool _followed = false;  // the map's camera focus follows the character
 };
 
 }  // namespace gb

@@ -30,12 +30,6 @@ std::uint64_t Transform::ChangeStamp() { return Runtime::Current().Slot<Transfor
 
 void Transform::Changed() { _changeStamp = ++Runtime::Current().Slot<TransformStamp>().value; }
 
-std::uint64_t Transform::worldChangeStamp() const {
-  std::uint64_t stamp = _changeStamp;
-  for (const Transform* t = _parent; t; t = t->_parent) stamp = std::max(stamp, t->_changeStamp);
-  return stamp;
-}
-
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
   return _children[static_cast<std::size_t>(index)];

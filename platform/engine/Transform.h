@@ -69,7 +69,11 @@ class Transform : public Component {
   static std::uint64_t ChangeStamp();
   // The runtime's change stamp at the last change of this transform or of any of its parents:
   // equal values mean an unchanged world pose (re-parenting counts as a change).
-  std::uint64_t worldChangeStamp() const;
+  std::uint64_t worldChangeStamp() const {
+    std::uint64_t stamp = _changeStamp;
+    for (const Transform* t = _parent; t; t = t->_parent) stamp = t->_changeStamp > stamp ? t->_changeStamp : stamp;
+    return stamp;
+  }
 
  private:
   friend class GameObject;

@@ -9,6 +9,11 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
   return PhysicsWorld::Current().OverlapSphere(center, radius, layerMask, triggers);
 }
 
+bool Physics::OverlapsSphere(const Collider& collider, const Vec3& center, float radius, int layerMask,
+                             QueryTriggerInteraction triggers) {
+  return PhysicsWorld::Current().OverlapsSphere(collider, center, radius, layerMask, triggers);
+}
+
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
   auto hits = PhysicsWorld::Current().Cast(origin, 0, direction, maxDistance, layerMask, triggers, true);

@@ -36,6 +36,10 @@ class Physics {
   // Every collider touching or overlapping the sphere.
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask = kAllLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Whether OverlapSphere with the same arguments would report `collider`; a cheap re-check of
+  // one collider an earlier overlap found.
+  static bool OverlapsSphere(const Collider& collider, const Vec3& center, float radius, int layerMask = kAllLayers,
+                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // The first collider the ray enters. Colliders that contain the origin are not hit; a
   // zero direction hits nothing.
   static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,

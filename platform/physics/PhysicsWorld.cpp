@@ -45,6 +45,7 @@ enum class Phase { Enter, Stay, Exit };
 struct ColliderBody {
   PhysicsWorld::Impl* impl = nullptr;
   Collider* collider = nullptr;
+  Transform* transform = nullptr;  // the collider's, for the pose checks of every sync
   std::uint64_t id = 0;   // the collider's instance id
   std::uint64_t seq = 0;  // order of joining the world
   Rigidbody* rigidbody = nullptr;  // attached rigid body while simulated
@@ -310,7 +311,7 @@ struct PhysicsWorld::Impl {
   // --- Syncing with transforms ----------------------------------------------------------
 
   static void RememberPose(ColliderBody& body) {
-    Transform* t = body.collider->transform();
+    Transform* t = body.transform;
     body.poseIsRoot = t->parent() == nullptr;
     body.posePosition = t->localPosition();
     body.poseRotation = t->localRotation();
@@ -322,7 +323,7 @@ struct PhysicsWorld::Impl {
   // Compares values only when the transform or a parent was written since the last sync; a
   // write of the same values just moves the stamp on.
   static bool PoseChanged(ColliderBody& body) {
-    Transform* t = body.collider->transform();
+    Transform* t = body.transform;
     bool root = t->parent() == nullptr;
     if (root != body.poseIsRoot) return true;
     std::uint64_t stamp = t->worldChangeStamp();
@@ -334,9 +335,9 @@ struct PhysicsWorld::Impl {
     return changed;
   }
 
+  // Brings a body whose shape or pose changed up to date.
   void SyncBody(ColliderBody& body) {
-    if (!body.shapeDirty && !PoseChanged(body)) return;
-    Transform* t = body.collider->transform();
+    Transform* t = body.transform;
     ColliderGeometry g = body.collider->WorldGeometry();
     if (body.shapeDirty || !SameDimensions(g, body.geometry)) {
       Rebuild({&body});
@@ -356,7 +357,10 @@ struct PhysicsWorld::Impl {
     std::uint64_t stamp = Transform::ChangeStamp();
     if (stamp == syncedStamp && !anyDirty) return;
     anyDirty = false;
-    for (std::size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      ColliderBody& body = *bodies[i];
+      if (body.shapeDirty || PoseChanged(body)) SyncBody(body);
+    }
     syncedStamp = Transform::ChangeStamp();
   }
 
@@ -507,16 +511,17 @@ struct PhysicsWorld::Impl {
       }
     }
     std::vector<Event> stays;
+    std::map<PairKey, ContactState> touching;
     for (auto& [key, event] : now) {
       auto it = contacts.find(key);
       bool continuing = it != contacts.end() && it->second.trigger == event.trigger;
       event.phase = continuing ? Phase::Stay : Phase::Enter;
-      (continuing ? stays : events).push_back(event);
+      touching.emplace_hint(touching.end(), key, ContactState{event.a, event.b, event.trigger});
+      (continuing ? stays : events).push_back(std::move(event));
     }
     events.insert(events.end(), std::make_move_iterator(stays.begin()), std::make_move_iterator(stays.end()));
 
-    contacts.clear();
-    for (const auto& [key, event] : now) contacts[key] = ContactState{event.a, event.b, event.trigger};
+    contacts = std::move(touching);
     for (const Event& event : events) Dispatch(event);
   }
 
@@ -592,6 +597,7 @@ void PhysicsWorld::AddCollider(Collider* collider) {
   auto body = std::make_unique<ColliderBody>();
   body->impl = &impl;
   body->collider = collider;
+  body->transform = collider->transform();
   body->id = collider->instanceId();
   body->seq = impl.nextSeq++;
   ColliderBody* raw = body.get();
@@ -691,6 +697,15 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   out.reserve(callback.found.size());
   for (ColliderBody* body : callback.found) out.push_back(body->collider);
   return out;
+}
+
+bool PhysicsWorld::OverlapsSphere(const Collider& collider, const Vec3& center, float radius, int layerMask,
+                                  QueryTriggerInteraction triggers) {
+  Impl& impl = *_impl;
+  impl.Sync();
+  const ColliderBody* body = impl.Find(&collider);
+  return body && Impl::Accepts(*body, static_cast<unsigned>(layerMask), impl.HitsTriggers(triggers, _queriesHitTriggers)) &&
+         body->geometry.OverlapsSphere(center, std::max(0.0f, radius));
 }
 
 std::vector<RaycastHit> PhysicsWorld::Cast(const Vec3& origin, float radius, const Vec3& direction,

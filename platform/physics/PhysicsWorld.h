@@ -37,6 +37,8 @@ class PhysicsWorld {
   // Queries; see Physics. A radius of 0 casts a ray.
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask,
                                        QueryTriggerInteraction triggers);
+  bool OverlapsSphere(const Collider& collider, const Vec3& center, float radius, int layerMask,
+                      QueryTriggerInteraction triggers);
   std::vector<RaycastHit> Cast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                                int layerMask, QueryTriggerInteraction triggers, bool nearestOnly);
 

@@ -110,6 +110,23 @@ TEST_F(BrickPowerUpTest, ABrickWaitsWhileACharacterStandsWithinFiveUnits) {
   EXPECT_TRUE(arena.StepUntil([&] { return Standing(a) && Standing(b); }, 5));
 }
 
+TEST_F(BrickPowerUpTest, ABrickWaitsUntilTheLastOfSeveralNearCharactersHasGone) {
+  ArenaPeer& a = arena.AddPlayer("a");
+  ArenaPeer& b = arena.AddPlayer("b");
+  // The first to join is the one the brick's checks find first.
+  const std::int32_t first = ReadyCharacter(b, {6.5f, 0, 1}, CharacterStats{0, 0, 5, 0, false});
+  const std::int32_t second = ReadyCharacter(a, {6, 0, 2}, CharacterStats{0, 0, 5, 0, false});
+  SetRegrowTime();
+  const float brokenAt = BreakBrick();
+  arena.StepUntil([&] { return MasterTime() >= brokenAt + kRegrow + 1; }, 1000);
+  EXPECT_FALSE(Standing(a));
+  MoveCharacter(first, {9, 0, 1});
+  arena.Step(10);
+  EXPECT_FALSE(Standing(a)) << "the second character is still within five units";
+  MoveCharacter(second, {9, 0, 2});
+  EXPECT_TRUE(arena.StepUntil([&] { return Standing(a) && Standing(b); }, 5));
+}
+
 TEST_F(BrickPowerUpTest, APowerUpGoesToTheFirstLivingCharacterOnceAndPaysOnlyItsPlayer) {
   ArenaPeer& a = arena.AddPlayer("a");
   ArenaPeer& b = arena.AddPlayer("b");

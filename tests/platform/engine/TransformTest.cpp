@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 
@@ -67,6 +69,45 @@ TEST_F(TransformTest, EulerAnglesRoundTrip) {
     Vec3 back = EulerAngles(EulerQuat(e));
     Quat q1 = EulerQuat(e), q2 = EulerQuat(back);
     EXPECT_NEAR(std::abs(glm::dot(q1, q2)), 1.0f, 1e-4f) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+TEST_F(TransformTest, CachedWorldMatrixFollowsEveryChangeAboveAGrandchild) {
+  // grand -> parent -> leaf, each one unit along x from the one above; `other` stands apart.
+  Transform* grand = GameObject::Create("grand")->transform();
+  Transform* parent = GameObject::Create("parent", grand)->transform();
+  Transform* leaf = GameObject::Create("leaf", parent)->transform();
+  Transform* other = GameObject::Create("other")->transform();
+  parent->setLocalPosition({1, 0, 0});
+  leaf->setLocalPosition({1, 0, 0});
+  other->setPosition({0, 0, 10});
+  const Vec3 tip{0, 0, 1};  // a point in the leaf's own frame
+  ExpectNear(leaf->TransformPoint(tip), {2, 0, 1});
+
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    Vec3 expected;  // the tip in world space afterwards
+  };
+  const Step steps[] = {
+      {"the grandparent moves", [&] { grand->setPosition({0, 5, 0}); }, {2, 5, 1}},
+      {"the grandparent turns", [&] { grand->setRotation(EulerQuat(0, 90, 0)); }, {1, 5, -2}},
+      {"the grandparent is scaled", [&] { grand->setLocalScale(Vec3(2)); }, {2, 5, -4}},
+      {"the parent goes under another, keeping its local pose", [&] { parent->SetParent(other, false); },
+       {2, 0, 11}},
+      {"the old grandparent moves, which no longer matters", [&] { grand->setPosition({50, 0, 0}); }, {2, 0, 11}},
+      {"the new grandparent moves", [&] { other->setPosition({0, 0, 20}); }, {2, 0, 21}},
+      {"the parent leaves its parent, keeping its local pose", [&] { parent->SetParent(nullptr, false); },
+       {2, 0, 1}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.apply();
+    ExpectNear(leaf->TransformPoint(tip), step.expected);
+    ExpectNear(Vec3(leaf->localToWorldMatrix() * Vec4(tip, 1.0f)), step.expected);
+    ExpectNear(leaf->InverseTransformPoint(step.expected), tip);
+    // Reading the middle first, then the leaf, gives the same answer.
+    ExpectNear(leaf->TransformPoint(tip), parent->TransformPoint(leaf->localPosition() + tip));
   }
 }
 

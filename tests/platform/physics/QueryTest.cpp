@@ -70,10 +70,38 @@ TEST_F(ArenaQueryTest, LayerMaskAndTriggerChoiceFilterTheOverlap) {
        {"wall", "brick2", "brick3", "character"}},
       {"global off, asked to collide", 1 << kPickupLayer, QueryTriggerInteraction::Collide, false, {"pickup"}},
   };
+  const Collider* all[] = {wall, brick2, brick3, pickup, character};
   for (const auto& c : cases) {
     Physics::setQueriesHitTriggers(c.globalHitsTriggers);
     EXPECT_EQ(Names(Physics::OverlapSphere({2.5f, 0, 0}, 3.0f, c.mask, c.triggers)), c.expected) << c.name;
+    // The one-collider check agrees with the query on every collider.
+    for (const Collider* collider : all) {
+      const std::string& name = collider->gameObject()->name();
+      bool listed = std::find(c.expected.begin(), c.expected.end(), name) != c.expected.end();
+      EXPECT_EQ(Physics::OverlapsSphere(*collider, {2.5f, 0, 0}, 3.0f, c.mask, c.triggers), listed)
+          << c.name << ": " << name;
+    }
   }
+}
+
+TEST_F(ArenaQueryTest, TheOneColliderCheckSeesMovesAndSwitchingOffWithoutAStep) {
+  const Vec3 probe = Cell(1);
+  ASSERT_TRUE(Physics::OverlapsSphere(*character, probe, 0.4f));
+  EXPECT_FALSE(Physics::OverlapsSphere(*brick3, probe, 0.4f));  // 1.5 away, out of reach
+
+  character->transform()->setPosition({1, 0, 1.6f});  // the capsule's side is 1.3 away
+  EXPECT_FALSE(Physics::OverlapsSphere(*character, probe, 0.4f));
+  EXPECT_TRUE(Physics::OverlapsSphere(*character, probe, 1.31f));
+  character->transform()->setPosition({1, 0, 0});
+  EXPECT_TRUE(Physics::OverlapsSphere(*character, probe, 0.4f));
+
+  character->setEnabled(false);
+  EXPECT_FALSE(Physics::OverlapsSphere(*character, probe, 0.4f));
+  character->setEnabled(true);
+  character->gameObject()->SetActive(false);
+  EXPECT_FALSE(Physics::OverlapsSphere(*character, probe, 0.4f));
+  character->gameObject()->SetActive(true);
+  EXPECT_TRUE(Physics::OverlapsSphere(*character, probe, 0.4f));
 }
 
 TEST_F(ArenaQueryTest, TransformsMovedByCodeAreSeenByTheNextQueryWithoutAStep) {
