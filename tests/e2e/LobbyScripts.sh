@@ -6,27 +6,17 @@
 # its script's screenshots are taken, into WORKDIR.
 # Usage: LobbyScripts.sh SERVER GAME WORKDIR FIRST.gbs SECOND.gbs [AFTER]
 set -u
+. "$(dirname "$0")/StartServer.sh"
 server=$1 game=$2 work=$3 first=$4 second=$5 after=${6:-}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1
 
-"$server" --bind 127.0.0.1 --port 0 > server.log 2>&1 &
-server_pid=$!
-first_pid= second_pid=
+server_pid= first_pid= second_pid=
 cleanup() {
   for pid in $first_pid $second_pid $server_pid; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
 }
 trap cleanup EXIT
-
-port=
-for _ in $(seq 1 100); do
-  port=$(sed -n 's/.*Listening on UDP 127\.0\.0\.1:\([0-9]*\).*/\1/p' server.log)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "the server did not start:"; cat server.log; exit 1
-fi
+start_server "$server"
 
 # Real time at 60 frames a second: the frame cap ends a script that hangs within 90 s.
 run="--frames 5400 --connect 127.0.0.1:$port"

@@ -4,24 +4,15 @@
 # to its end, and must report the same ranking.
 # Usage: OnlineMatch.sh SERVER GAME CHECK WORKDIR room|matchmaking
 set -u
+. "$(dirname "$0")/StartServer.sh"
 server=$1 game=$2 check=$3 work=$4 mode=$5
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1
 
-"$server" --bind 127.0.0.1 --port 0 > server.log 2>&1 &
-server_pid=$!
+server_pid=
 cleanup() { kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; }
 trap cleanup EXIT
-
-port=
-for _ in $(seq 1 100); do
-  port=$(sed -n 's/.*Listening on UDP 127\.0\.0\.1:\([0-9]*\).*/\1/p' server.log)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "the server did not start:"; cat server.log; exit 1
-fi
+start_server "$server"
 
 match="--headless --autoplay --connect 127.0.0.1:$port --match-time 15 --match-kill 0 --bots 2"
 if [ "$mode" = matchmaking ]; then
