@@ -16,12 +16,6 @@
 namespace gb::test {
 namespace {
 
-template <class F>
-auto In(MatchPeer& p, F&& f) {
-  auto s = p.Scope();
-  return f();
-}
-
 TEST(GameRuleTest, TheClockCountsDownOneStepASecondAndEndsTheMatchAtZero) {
   struct Case {
     std::int32_t matchTime;

@@ -16,12 +16,6 @@
 namespace gb::test {
 namespace {
 
-template <class F>
-auto In(MatchPeer& p, F&& f) {
-  auto s = p.Scope();
-  return f();
-}
-
 std::vector<std::uint8_t> BotTeams(MatchPeer& p) {
   std::vector<std::uint8_t> teams;
   for (BaseNetworkGameCharacter* bot : p.Bots()) teams.push_back(bot->playerTeam());

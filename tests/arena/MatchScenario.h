@@ -118,4 +118,11 @@ class MatchScenario {
   void WaitInMatch(MatchPeer& peer);
 };
 
+// Runs `f` in the peer's runtime and returns what it returns.
+template <class F>
+auto In(MatchPeer& p, F&& f) {
+  auto s = p.Scope();
+  return f();
+}
+
 }  // namespace gb::test

@@ -31,12 +31,6 @@
 namespace gb::test {
 namespace {
 
-template <class F>
-auto In(MatchPeer& p, F&& f) {
-  auto s = p.Scope();
-  return f();
-}
-
 std::string TextOf(const Ref<Text>& label) { return label ? label->text() : "<unset>"; }
 
 // An offline match of one player on the game's own match screen, which the rule creates.
