@@ -29,8 +29,9 @@ namespace {
 
 constexpr Vec4 kHudPanelColor{0.05f, 0.07f, 0.12f, 0.72f};
 constexpr Vec4 kHeaderColor{0.60f, 0.64f, 0.72f, 1};
-constexpr Vec4 kTeamAColor{0.95f, 0.38f, 0.32f, 1};
-constexpr Vec4 kTeamBColor{0.35f, 0.60f, 1.0f, 1};
+// As the waiting room shows the teams.
+constexpr Vec4 kTeamAColor{0.35f, 0.66f, 1.0f, 1};
+constexpr Vec4 kTeamBColor{1.0f, 0.42f, 0.35f, 1};
 constexpr int kBoardLines = 5;
 constexpr int kEndBoardLines = 10;
 // Above the on-screen controls (drawn at 40), whose camera area would otherwise take the
@@ -183,7 +184,8 @@ void BuildKillFeed(RectTransform* canvas, UIGameplay& screen) {
   leave->onClick.AddListener([target] {
     if (UIGameplay* s = target.get()) s->ExitGame();
   });
-  RectTransform* feed = Pinned("KillFeed", canvas, {0, 1}, {8, -56}, {440, 220});
+  // Below the team panels beside the clock, which a feed line would otherwise cover.
+  RectTransform* feed = Pinned("KillFeed", canvas, {0, 1}, {8, -100}, {440, 220});
   feed->gameObject()->AddComponentWith<LayoutGroup>([](LayoutGroup& l) { l.spacing = 4; });
   auto* notifies = feed->gameObject()->AddComponentWith<UIKillNotifies>([&](UIKillNotifies& n) {
     n.entryPrefab = kKillNotifyEntryTemplate;
