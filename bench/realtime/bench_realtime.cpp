@@ -68,43 +68,58 @@ void BM_RpcEncodeDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_RpcEncodeDecode);
 
-// One RPC from one player relayed by the server core to the nine others of a room of ten.
-void BM_ServerRelayRoomOfTen(benchmark::State& state) {
+// A server core without rate limits on an in-memory network, and ten clients in its room "r".
+struct RoomOfTen {
+  RoomOfTen() : serverTransport(network), server(serverTransport, Config()) {
+    serverTransport.Listen("s");
+    for (std::size_t i = 0; i < 10; ++i) {
+      clients.push_back(std::make_unique<gb::InMemoryTransport>(network));
+      peers.push_back(clients.back()->Connect("s"));
+      server.Update(0);
+      Send(i, gb::Message::Request(gb::OpCode::Authenticate).With(gb::ParamKey::AppId, "gridblast"));
+      Send(i, gb::Message::Request(i == 0 ? gb::OpCode::CreateRoom : gb::OpCode::JoinRoom)
+                  .With(gb::ParamKey::RoomName, "r"));
+      server.Update(0);
+    }
+  }
+  static gb::ServerConfig Config() {
+    gb::ServerConfig config;
+    config.maxOpsPerSecond = 1e12;
+    config.maxBytesPerSecond = std::size_t{1} << 50;
+    return config;
+  }
+  void Send(std::size_t i, const gb::Message& m) { Send(i, m.Encode()); }
+  void Send(std::size_t i, const std::vector<std::uint8_t>& bytes) {
+    clients[i]->Send(peers[i], bytes, gb::Channel::Reliable);
+  }
+  // Empties every client's inbox.
+  void Drain() {
+    for (auto& c : clients) {
+      sink.clear();
+      c->Poll(sink);
+    }
+  }
+
   gb::InMemoryNetwork network;
-  gb::InMemoryTransport serverTransport(network);
-  serverTransport.Listen("s");
-  gb::ServerConfig config;
-  config.maxOpsPerSecond = 1e12;
-  config.maxBytesPerSecond = std::size_t{1} << 50;
-  gb::ServerCore server(serverTransport, config);
+  gb::InMemoryTransport serverTransport;
+  gb::ServerCore server;
   std::vector<std::unique_ptr<gb::InMemoryTransport>> clients;
   std::vector<gb::PeerId> peers;
   std::vector<gb::TransportEvent> sink;
-  for (int i = 0; i < 10; ++i) {
-    clients.push_back(std::make_unique<gb::InMemoryTransport>(network));
-    peers.push_back(clients.back()->Connect("s"));
-    server.Update(0);
-    auto send = [&](const gb::Message& m) {
-      std::vector<std::uint8_t> b = m.Encode();
-      clients.back()->Send(peers.back(), b, gb::Channel::Reliable);
-    };
-    send(gb::Message::Request(gb::OpCode::Authenticate).With(gb::ParamKey::AppId, "gridblast"));
-    send(gb::Message::Request(i == 0 ? gb::OpCode::CreateRoom : gb::OpCode::JoinRoom)
-             .With(gb::ParamKey::RoomName, "r"));
-    server.Update(0);
-  }
+};
+
+// One RPC from one player relayed by the server core to the nine others of a room of ten.
+void BM_ServerRelayRoomOfTen(benchmark::State& state) {
+  RoomOfTen room;
   gb::Message rpc = TypicalRpc();
   rpc.With(gb::ParamKey::Receivers, std::uint8_t{0});
   std::vector<std::uint8_t> bytes = rpc.Encode();
   double now = 0;
   for (auto _ : state) {
-    clients[0]->Send(peers[0], bytes, gb::Channel::Reliable);
-    server.Update(now += 1e-6);
+    room.Send(0, bytes);
+    room.server.Update(now += 1e-6);
     state.PauseTiming();
-    for (auto& c : clients) {
-      sink.clear();
-      c->Poll(sink);
-    }
+    room.Drain();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * 9);  // deliveries
@@ -190,29 +205,11 @@ BENCHMARK(BM_DecodeNullArray);
 // of a room of ten, 3 a write of 256 absent null keys, the most one write may name. Its time is
 // how long a well-behaved peer's ping can wait behind it.
 void BM_ServerHostileMessage(benchmark::State& state) {
-  gb::InMemoryNetwork network;
-  gb::InMemoryTransport serverTransport(network);
-  serverTransport.Listen("s");
-  gb::ServerConfig config;
-  config.maxOpsPerSecond = 1e12;
-  config.maxBytesPerSecond = std::size_t{1} << 50;
-  gb::ServerCore server(serverTransport, config);
-  std::vector<std::unique_ptr<gb::InMemoryTransport>> clients;
-  std::vector<gb::PeerId> peers;
-  std::vector<gb::TransportEvent> sink;
-  auto send = [&](std::size_t i, const gb::Message& m) { clients[i]->Send(peers[i], m.Encode(), gb::Channel::Reliable); };
-  for (std::size_t i = 0; i < 10; ++i) {
-    clients.push_back(std::make_unique<gb::InMemoryTransport>(network));
-    peers.push_back(clients.back()->Connect("s"));
-    server.Update(0);
-    send(i, gb::Message::Request(gb::OpCode::Authenticate).With(gb::ParamKey::AppId, "gridblast"));
-    send(i, gb::Message::Request(i == 0 ? gb::OpCode::CreateRoom : gb::OpCode::JoinRoom).With(gb::ParamKey::RoomName, "r"));
-    server.Update(0);
-  }
-  send(0, gb::Message::Request(gb::OpCode::SetProperties)
-              .With(gb::ParamKey::TargetActor, std::int32_t{0})
-              .With(gb::ParamKey::Properties, RoomOf256()));
-  server.Update(0);
+  RoomOfTen room;
+  room.Send(0, gb::Message::Request(gb::OpCode::SetProperties)
+                   .With(gb::ParamKey::TargetActor, std::int32_t{0})
+                   .With(gb::ParamKey::Properties, RoomOf256()));
+  room.server.Update(0);
   gb::Message attack = gb::Message::Request(gb::OpCode::SetProperties).With(gb::ParamKey::TargetActor, std::int32_t{0});
   if (state.range(0) == 0 || state.range(0) == 3) {
     gb::Table keys;
@@ -226,16 +223,13 @@ void BM_ServerHostileMessage(benchmark::State& state) {
                  .With(gb::ParamKey::Data, gb::Value(gb::ByteArray(60000, 0x5A)));
   }
   std::vector<std::uint8_t> bytes = attack.Encode();
-  if (bytes.size() > config.maxMessageSize) state.SkipWithError("the attack does not fit a message");
+  if (bytes.size() > room.server.config().maxMessageSize) state.SkipWithError("the attack does not fit a message");
   double now = 1;
   for (auto _ : state) {
-    clients[0]->Send(peers[0], bytes, gb::Channel::Reliable);
-    server.Update(now += 1e-3);
+    room.Send(0, bytes);
+    room.server.Update(now += 1e-3);
     state.PauseTiming();
-    for (auto& c : clients) {
-      sink.clear();
-      c->Poll(sink);
-    }
+    room.Drain();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));

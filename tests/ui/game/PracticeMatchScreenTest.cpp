@@ -2,23 +2,17 @@
 
 #include <filesystem>
 
+#include "app/GameContent.h"
 #include "arena/CharacterEntity.h"
-#include "arena/CharacterTemplateLoader.h"
-#include "arena/EntityTemplateLoader.h"
 #include "arena/GameplayManager.h"
 #include "arena/MatchScreen.h"
-#include "arena/ModelLoader.h"
 #include "arena/scene/MapScenes.h"
 #include "arena/scene/PracticeSession.h"
 #include "catalogue/CatalogueContent.h"
-#include "catalogue/CatalogueLoader.h"
 #include "catalogue/GameInstance.h"
 #include "monetization/MonetizationLoader.h"
-#include "net/MapLoader.h"
-#include "net/RuleLoader.h"
 #include "platform/ui/Button.h"
 #include "tests/arena/scene/MapSceneFixture.h"
-#include "ui/game/MatchScreenTemplate.h"
 #include "ui/game/UIGameplay.h"
 
 namespace gb {
@@ -28,17 +22,10 @@ namespace {
 class PracticeMatchScreenTest : public test::MapSceneFixture {
  protected:
   void SetUp() override {
-    const std::filesystem::path content = std::filesystem::path(GB_SOURCE_DIR) / "content";
-    MonetizationSettings monetization = LoadCurrencies(content);
-    LoadModels(content);
-    LoadCharacterTemplates(content);
-    LoadEntityTemplates(content, monetization.currencies);
-    LoadCatalogue(content, monetization.currencies);
-    LoadRules(content, monetization.currencies);
-    maps = LoadMaps(content, monetization.currencies);
-    RegisterMatchScreenTemplates();
+    GameContent content = LoadGameContent(ResolveContentFolder({}));
+    maps = content.maps;
     GameObject* persistent = GameObject::Create("Services");
-    AddMonetizationManager(persistent, monetization);
+    AddMonetizationManager(persistent, content.monetization);
     persistent->AddComponentWith<GameInstance>([](GameInstance& g) { ConfigureGameInstance(g); });
     rt.Frame(0.02f);
     ASSERT_FALSE(maps.empty());
