@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -236,6 +237,12 @@ struct Payloads {
 
 // ---------------------------------------------------------------- sessions
 
+// The first slot after now on a fixed schedule through slot. Clients keep the offsets they
+// were staggered to: a late round of the measuring thread does not line them up for good.
+double NextSlot(double slot, double interval, double now) {
+  return slot + interval * (std::floor((now - slot) / interval) + 1);
+}
+
 // What a session sends once it is in place: a list once at a rate, then a cycle at a rate.
 struct Script {
   std::vector<Bytes> setup;
@@ -300,11 +307,11 @@ class Session {
       if (now >= nextPing_) {
         Send(Encode(Request(gb::OpCode::Ping).With(gb::ParamKey::Timestamp, now)));
         outstanding_[now] = phase;
-        nextPing_ = now + kPingInterval;
+        nextPing_ = NextSlot(nextPing_, kPingInterval, now);
       }
       if (now >= nextEvent_) {
         Send(RelayToOthers(gb::Value(std::int32_t{7})));
-        nextEvent_ = now + kEventInterval;
+        nextEvent_ = NextSlot(nextEvent_, kEventInterval, now);
       }
       return;
     }

@@ -236,16 +236,24 @@ void EnetTransport::Take(const void* raw, std::vector<TransportEvent>& out) {
   out.push_back(std::move(e));
 }
 
+int EnetTransport::Service(ENetEvent* event, std::uint32_t timeoutMs) {
+  // The host never limits bandwidth, yet in the second after any peer connects ENet tells
+  // every connected peer the limits again, reliably: with clients coming and going, a message
+  // to each client every second that carries nothing new.
+  host_->recalculateBandwidthLimits = 0;
+  return enet_host_service(host_, event, timeoutMs);
+}
+
 void EnetTransport::Wait(std::uint32_t timeoutMs) {
   ENetEvent event;
-  if (enet_host_service(host_, &event, timeoutMs) > 0) Take(&event, pending_);
+  if (Service(&event, timeoutMs) > 0) Take(&event, pending_);
 }
 
 void EnetTransport::Poll(std::vector<TransportEvent>& events) {
   for (TransportEvent& e : pending_) events.push_back(std::move(e));
   pending_.clear();
   ENetEvent event;
-  while (enet_host_service(host_, &event, 0) > 0) Take(&event, events);
+  while (Service(&event, 0) > 0) Take(&event, events);
   Release();
 }
 

@@ -11,6 +11,7 @@
 
 #include "realtime/transport/Transport.h"
 
+struct _ENetEvent;
 struct _ENetHost;
 struct _ENetPeer;
 
@@ -79,6 +80,8 @@ class EnetTransport : public Transport {
   };
 
   EnetTransport() = default;
+  // One round of ENet's service: sends, receives, and at most one event.
+  int Service(_ENetEvent* event, std::uint32_t timeoutMs);
   void Take(const void* event, std::vector<TransportEvent>& out);
   bool SendFailed(PeerId peer, std::size_t bytes, const char* reason);
   // Hands one message to ENet; false when ENet refuses it.
