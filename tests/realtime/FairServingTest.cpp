@@ -8,6 +8,7 @@
 #include "realtime/protocol/Message.h"
 #include "realtime/server/ServerCore.h"
 #include "realtime/transport/InMemoryTransport.h"
+#include "tests/realtime/RealtimeWorld.h"
 
 namespace gb {
 namespace {
@@ -20,20 +21,7 @@ struct RawPeer {
 
   void Send(const Message& m) { transport.Send(id, m.Encode(), Channel::Reliable); }
   // What arrived since the last call, decoded; a disconnect is noted in closedWith.
-  std::vector<Message> Received() {
-    std::vector<TransportEvent> events;
-    transport.Poll(events);
-    std::vector<Message> out;
-    for (const TransportEvent& e : events) {
-      if (e.type == TransportEvent::Type::Disconnected) closedWith = e.data;
-      if (e.type != TransportEvent::Type::Received) continue;
-      Message m;
-      std::string error;
-      EXPECT_TRUE(Message::Decode(e.bytes, m, error)) << error;
-      out.push_back(std::move(m));
-    }
-    return out;
-  }
+  std::vector<Message> Received() { return test::DecodeReceived(transport, closedWith); }
 
   InMemoryTransport transport;
   PeerId id = 0;

@@ -56,21 +56,7 @@ class HostilePeer : public ::testing::Test {
     w.Step(2);  // the others have seen the join
   }
   // Everything the hostile peer received since the last call, decoded.
-  std::vector<Message> Received() {
-    std::vector<TransportEvent> events;
-    hostile.Poll(events);
-    std::vector<Message> out;
-    for (const TransportEvent& e : events) {
-      if (e.type == TransportEvent::Type::Disconnected) closedWith = e.data;
-      if (e.type != TransportEvent::Type::Received) continue;
-      Message m;
-      std::string error;
-      EXPECT_TRUE(Message::Decode(e.bytes, m, error)) << error;
-      EXPECT_LE(e.bytes.size(), w.server.config().maxMessageSize);
-      out.push_back(std::move(m));
-    }
-    return out;
-  }
+  std::vector<Message> Received() { return DecodeReceived(hostile, closedWith, w.server.config().maxMessageSize); }
   // Return codes of the responses to op among the received messages.
   std::vector<ReturnCode> Answers(OpCode op) {
     std::vector<ReturnCode> codes;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 namespace gb::test {
 
 bool Recorder::Saw(const std::string& line) const {
@@ -10,6 +12,22 @@ bool Recorder::Saw(const std::string& line) const {
 }
 
 void Recorder::Clear() { *this = Recorder{}; }
+
+std::vector<Message> DecodeReceived(Transport& transport, std::uint32_t& closedWith, std::size_t maxBytes) {
+  std::vector<TransportEvent> events;
+  transport.Poll(events);
+  std::vector<Message> out;
+  for (const TransportEvent& e : events) {
+    if (e.type == TransportEvent::Type::Disconnected) closedWith = e.data;
+    if (e.type != TransportEvent::Type::Received) continue;
+    Message m;
+    std::string error;
+    EXPECT_TRUE(Message::Decode(e.bytes, m, error)) << error;
+    EXPECT_LE(e.bytes.size(), maxBytes);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
 
 TestClient::TestClient(InMemoryNetwork& net, const ClientSettings& settings)
     : transport(net), client(transport, settings) {

@@ -82,6 +82,11 @@ class Recorder : public ClientListener {
   }
 };
 
+// What arrived on the transport since the last call, decoded (each checked to decode and to be
+// at most maxBytes); a disconnect's data is written to closedWith.
+std::vector<Message> DecodeReceived(Transport& transport, std::uint32_t& closedWith,
+                                    std::size_t maxBytes = static_cast<std::size_t>(-1));
+
 // One client of the world with its own transport and recorder.
 struct TestClient {
   TestClient(InMemoryNetwork& net, const ClientSettings& settings);
